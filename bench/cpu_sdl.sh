@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# CPU use of the window program, in per cent of one core, in a series of states: idle at the
+# agent menu as it starts, then each state that a key sequence leads to from the one before.
+# A figure, not a test: it prints one line per state and always ends with status 0 once the
+# program has started.
+#
+# Usage: bench/cpu_sdl.sh [BUILD_DIR]    (default: build; the directory holding `vapora`)
+# Settings, from the environment:
+#   SECONDS_EACH   length of each measurement (default 20)
+#   SETTLE_SECONDS pause after a key sequence before measuring (default 2)
+#   SHOT_DIR       if set, a screenshot of each state is written there as cpu-N-LABEL.png
+#   STATES         one state a line, "label: xdotool key names"; the keys are sent in order,
+#                  each state starting from the one before. The first state has no keys.
+# Needs Xvfb and xdotool; screenshots need imagemagick's import.
+set -euo pipefail
+
+BUILD_DIR=${1:-build}
+SECONDS_EACH=${SECONDS_EACH:-20}
+SETTLE_SECONDS=${SETTLE_SECONDS:-2}
+SHOT_DIR=${SHOT_DIR:-}
+# Isoflurane from the agent menu (Down to it, Enter to take it, Up to "Selection completed",
+# Enter), then five Up presses: the first starts the simulation, 0.5 MAC in all.
+KEYS_SELECT_AND_START=${KEYS_SELECT_AND_START:-"Down Return Up Return Up Up Up Up Up"}
+KEYS_FASTEST_CLOCK=${KEYS_FASTEST_CLOCK:-"t Down Down Return"}
+KEYS_TREND_PAGE=${KEYS_TREND_PAGE:-"c"}
+KEYS_EXIT_MENU=${KEYS_EXIT_MENU:-"e"}
+STATES=${STATES:-"idle at the agent menu:
+running, real time, bar page: $KEYS_SELECT_AND_START
+running, fastest clock, bar page: $KEYS_FASTEST_CLOCK
+running, fastest clock, trend page: $KEYS_TREND_PAGE
+exit menu open over the trend page: $KEYS_EXIT_MENU"}
+
+if [[ ! -x "$BUILD_DIR/vapora" ]]; then
+    echo "cpu_sdl: no executable $BUILD_DIR/vapora (build the vapora target first)" >&2
+    exit 2
+fi
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "cpu_sdl: $tool is needed" >&2
+        exit 2
+    fi
+done
+
+# A display number nobody uses.
+display_number=90
+while [[ -e /tmp/.X11-unix/X$display_number || -e /tmp/.X$display_number-lock ]]; do
+    display_number=$((display_number + 1))
+done
+export DISPLAY=:$display_number
+
+xvfb_pid=""
+vapora_pid=""
+cleanup() {
+    if [[ -n "$vapora_pid" ]] && kill -0 "$vapora_pid" 2>/dev/null; then
+        kill -TERM "$vapora_pid" 2>/dev/null || true # the window host quits on SIGTERM
+        wait "$vapora_pid" 2>/dev/null || true
+    fi
+    if [[ -n "$xvfb_pid" ]]; then
+        kill -TERM "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+
+Xvfb "$DISPLAY" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do
+    [[ -e /tmp/.X11-unix/X$display_number ]] && break
+    sleep 0.1
+done
+
+cd "$BUILD_DIR"
+./vapora &
+vapora_pid=$!
+window=$(timeout 20 xdotool search --sync --pid "$vapora_pid" | tail -n 1)
+sleep "$SETTLE_SECONDS"
+# The first synthetic key to a freshly mapped window can be lost; a lone Shift gives no keystroke.
+xdotool key --window "$window" shift
+
+ticks_per_second=$(getconf CLK_TCK)
+cpu_ticks() { # utime + stime of the program, in clock ticks
+    local stat
+    stat=$(<"/proc/$vapora_pid/stat")
+    stat=${stat##*) } # past the command name
+    read -r -a fields <<<"$stat"
+    echo $((fields[11] + fields[12]))
+}
+now_ns() { date +%s%N; }
+
+printf '%-40s %8s %8s\n' "state" "seconds" "% core"
+number=0
+while IFS= read -r line; do
+    [[ -z "$line" ]] && continue
+    label=${line%%:*}
+    keys=${line#*:}
+    number=$((number + 1))
+    if [[ -n "${keys// /}" ]]; then
+        # shellcheck disable=SC2086 # the key names are separate words
+        xdotool key --window "$window" --delay 150 $keys
+        sleep "$SETTLE_SECONDS"
+    fi
+    if ! kill -0 "$vapora_pid" 2>/dev/null; then
+        echo "cpu_sdl: the program ended before \"$label\"" >&2
+        vapora_pid=""
+        exit 1
+    fi
+    if [[ -n "$SHOT_DIR" ]] && command -v import >/dev/null; then
+        mkdir -p "$SHOT_DIR"
+        import -window root "$SHOT_DIR/cpu-$number-${label//[^A-Za-z0-9]/_}.png"
+    fi
+    start_ticks=$(cpu_ticks)
+    start_ns=$(now_ns)
+    sleep "$SECONDS_EACH"
+    end_ticks=$(cpu_ticks)
+    end_ns=$(now_ns)
+    awk -v label="$label" -v ticks=$((end_ticks - start_ticks)) -v hz="$ticks_per_second" \
+        -v ns=$((end_ns - start_ns)) \
+        'BEGIN { s = ns / 1e9; printf "%-40s %8.1f %8.2f\n", label, s, 100 * ticks / hz / s }'
+done <<<"$STATES"

@@ -1,0 +1,245 @@
+#include "menus/agent_parameters.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "display/graphics.h"
+#include "menus/menus.h"
+#include "menus/popup.h"
+#include "platform/platform.h"
+
+// parameterAgent and userAgentDefined live in menus/menus_state.cpp, next to menus_reset.
+AgentRecord workRecord;
+const char* shownAgentName = "";
+const char* parameterLabels[6] = {
+    "", "MAC", "blood / gas", "brain / blood", "muscle / blood", "fat / blood"};
+
+namespace {
+
+constexpr int16_t lastParameterRow = 5;
+constexpr int labelColumn = 30;
+constexpr int nameColumn = 41;
+constexpr int valueColumn = 50;
+
+// Steps and limits of the editable fields, by parameter row 1 to 5.
+constexpr double parameterStep[6] = {0, 0.01, 0.01, 0.01, 0.01, 0.1};
+constexpr double parameterLowest[6] = {0, 0.1, 0.1, 0.1, 0.1, 0.1};
+constexpr double parameterHighest[6] = {0, 15, 15, 5, 5, 99.9};
+
+// Rows 2 to 5 sit one text row lower, below the heading "PARTITION COEFFICIENTS".
+int parameter_text_row(int16_t row) {
+    return row <= 1 ? row + 2 : row + 3;
+}
+
+float* parameter_field(int16_t row) {
+    switch (row) {
+    case 1:
+        return &workRecord.mac;
+    case 2:
+        return &workRecord.bloodGas;
+    case 3:
+        return &workRecord.brainBlood;
+    case 4:
+        return &workRecord.muscleBlood;
+    case 5:
+        return &workRecord.fatBlood;
+    default:
+        return nullptr;
+    }
+}
+
+// A dialog key: the scan code of an extended key, else the character folded to lower case.
+int dialog_key() {
+    const int ch = console_read_byte();
+    if (ch == 0) return console_read_byte();
+    return fold_lower(ch);
+}
+
+void draw_parameter_row(int16_t row) {
+    set_text_position(parameter_text_row(row), labelColumn);
+    output_text(parameterLabels[row]);
+    draw_parameter_value(row);
+}
+
+// The frame, labels and values both dialogs share; returns the saved screen under the box.
+void* open_parameter_box(const char* title, int16_t height) {
+    parameterLabels[0] = title;
+    void* image = box_open(28, 1, 33, height, 11);
+    set_text_colour(11);
+    for (int16_t row = 0; row <= lastParameterRow; ++row) {
+        set_text_position(parameter_text_row(row), labelColumn);
+        output_text(parameterLabels[row]);
+    }
+    set_text_position(4, 35);
+    output_text("PARTITION COEFFICIENTS");
+    load_parameter_agent(parameterAgent);
+    draw_parameter_values();
+    return image;
+}
+
+void write_at(int row, int column, const char* text) {
+    set_text_position(row, column);
+    output_text(text);
+}
+
+} // namespace
+
+void load_parameter_agent(int16_t agent) {
+    shownAgentName = agentNames[agent];
+    workRecord = agentTable[agent - 1];
+}
+
+void draw_parameter_value(int16_t row) {
+    if (row == 0) {
+        // 18 blanks, one short of the longest name: after a 19-character user agent name
+        // its last letter stays when a shorter name follows, as it always has.
+        write_at(2, nameColumn, "                  ");
+        write_at(2, nameColumn, shownAgentName);
+        return;
+    }
+    const float* field = parameter_field(row);
+    if (!field) return;
+    char text[16] = {};
+    std::snprintf(text, sizeof text, "%5.2f", static_cast<double>(*field));
+    write_at(parameter_text_row(row), valueColumn, text);
+}
+
+void draw_parameter_values() {
+    for (int16_t row = 0; row <= lastParameterRow; ++row)
+        draw_parameter_value(row);
+}
+
+void step_parameter_agent(int16_t delta) {
+    const int16_t highest = userAgentDefined ? 8 : 7;
+    parameterAgent += delta;
+    if (parameterAgent == 0) parameterAgent = highest;
+    if (parameterAgent > highest) parameterAgent = 1;
+    load_parameter_agent(parameterAgent);
+    set_text_colour(11);
+    draw_parameter_values();
+    set_text_colour(14);
+}
+
+void step_parameter_value(int16_t row, int16_t delta) {
+    float* field = parameter_field(row);
+    if (!field) return;
+    *field = static_cast<float>(static_cast<long double>(*field) +
+                                static_cast<long double>(delta) * parameterStep[row]);
+    if (*field < parameterLowest[row]) {
+        *field = static_cast<float>(parameterHighest[row]);
+    } else if (*field > parameterHighest[row]) {
+        *field = static_cast<float>(parameterLowest[row]);
+    }
+}
+
+void agent_parameters_viewer() {
+    void* image = open_parameter_box("Agent :", 11);
+    write_at(10, labelColumn, "Key \x1b \x1a to change agent");
+    write_at(11, labelColumn, "Key \x11\xd9 to finish");
+    int value = 0;
+    do {
+        value = dialog_key();
+        if (value == 52 || value == 75) step_parameter_agent(-1);
+        if (value == 54 || value == 77) step_parameter_agent(+1);
+    } while (value != 27 && value != 13);
+    box_close(28, 1, image);
+    set_text_colour(11);
+}
+
+int16_t user_agent_editor() {
+    void* image = open_parameter_box("Based on :", 12);
+    write_at(10, labelColumn, "Key \x18 \x19 to select parameter");
+    write_at(11, labelColumn, "Key \x1b \x1a to change value");
+    write_at(12, labelColumn, "Key \x11\xd9 to finish");
+    set_text_colour(14);
+    draw_parameter_row(0);
+
+    int16_t current = 0;
+    int value = 0;
+    for (;;) {
+        value = dialog_key();
+        if (value == 27 || value == 13) break;
+        if (value == 104 || value == 59) {
+            console_push_back('h');
+            break;
+        }
+        if (value == 50 || value == 80 || value == 56 || value == 72) {
+            set_text_colour(11);
+            draw_parameter_row(current);
+            const bool down = value == 50 || value == 80;
+            if (down) {
+                current = current == lastParameterRow ? 0 : current + 1;
+            } else {
+                current = current == 0 ? lastParameterRow : current - 1;
+            }
+            set_text_colour(14);
+            draw_parameter_row(current);
+        } else if (value == 52 || value == 75 || value == 54 || value == 77) {
+            const int16_t delta = (value == 52 || value == 75) ? -1 : +1;
+            // A new base agent reloads the whole record: earlier changes are gone.
+            if (current == 0) {
+                step_parameter_agent(delta);
+            } else {
+                step_parameter_value(current, delta);
+            }
+            set_text_colour(14);
+            draw_parameter_value(current);
+        }
+    }
+    box_close(28, 1, image);
+
+    if (value == 13) {
+        // The name is typed straight into the name buffer; a definition that stores nothing
+        // puts the previous name back, so an existing user agent keeps its name.
+        char previousName[sizeof userAgentName] = {};
+        std::memcpy(previousName, userAgentName, sizeof userAgentName);
+        enter_user_agent_name();
+        const unsigned char first = static_cast<unsigned char>(userAgentName[0]);
+        if (first >= 1 && first <= 127) {
+            if (first >= 'a' && first <= 'z') userAgentName[0] = static_cast<char>(first - 32);
+            agentNames[8] = userAgentName;
+            parameterAgent = 8;
+            userAgentDefined = 1;
+            // All seven fields: the two never shown come from the base agent.
+            agentTable[7] = workRecord;
+        } else {
+            std::memcpy(userAgentName, previousName, sizeof userAgentName);
+        }
+    }
+    set_text_colour(11);
+    return userAgentDefined;
+}
+
+void enter_user_agent_name() {
+    void* image = box_open(28, 1, 33, 4, 11);
+    set_text_colour(11);
+    write_at(2, labelColumn, "Enter designer agent name");
+    write_at(4, labelColumn, "Press \x11\xd9 to finish");
+    read_text_field(19, userAgentName, 3, labelColumn);
+    box_close(28, 1, image);
+}
+
+void read_text_field(int16_t maxLength, char* buffer, int16_t row, int16_t column) {
+    set_text_colour(14);
+    int16_t taken = 0;
+    for (;;) {
+        // Raw bytes: an extended key stores its 0 byte (which ends the text) and its scan code.
+        const int ch = console_read_byte();
+        if (ch == 27 || ch == 13) break;
+        if (ch == 8) {
+            if (taken > 0) {
+                --taken;
+                write_at(row, column + taken, " ");
+            }
+        } else if (taken <= maxLength) {
+            char text[2] = {};
+            std::snprintf(text, sizeof text, "%c", ch);
+            write_at(row, column + taken, text);
+            buffer[taken] = static_cast<char>(ch);
+            ++taken;
+        }
+    }
+    // One character more than the text keeps is echoed; the terminator then replaces it.
+    buffer[taken <= maxLength ? taken : maxLength] = '\0';
+    set_text_colour(11);
+}

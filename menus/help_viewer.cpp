@@ -1,0 +1,85 @@
+#include <cstdio>
+
+#include "display/clock_readout.h"
+#include "display/console_text.h"
+#include "display/graphics.h"
+#include "display/pages.h"
+#include "display/plots.h"
+#include "menus/menus.h"
+#include "model/sim_clock.h"
+#include "model/uptake.h"
+#include "platform/platform.h"
+#include "shell/keys.h"
+
+namespace {
+
+constexpr int helpLineBytes = 80; // one read takes at most this many characters
+constexpr char formFeed = '\f';
+
+// Page 0 as the viewer found it, apart from the column readouts of row 3.
+void rebuild_bar_page() {
+    draw_menu_bar();
+    draw_bar_page_frame();
+    draw_bar_grid();
+    draw_agent_line();
+    if (simulationRunning) {
+        clear_bar_columns();
+        draw_bar_column(1, uptake.inspired);
+        draw_bar_column(2, uptake.alveolar);
+        draw_bar_column(3, uptake.venous);
+        draw_bar_column(4, uptake.brain);
+        draw_bar_column(5, uptake.muscle);
+        draw_bar_column(6, uptake.fat);
+        // These 60 blanks also erase the "MAC" label of columns 18 to 20, which stays away
+        // until the help is shown again; kept, since the bar page has always looked so after help.
+        set_active_page(0);
+        set_text_position(3, 11);
+        output_text("                                                            ");
+        set_colour(frameColour);
+        draw_line(0, 28, 620, 28);
+    }
+    set_active_page(visualPage);
+    set_visual_page(visualPage);
+}
+
+} // namespace
+
+int16_t help_page_prompt() {
+    set_text_position(25, 50);
+    console_put_text("Press \x11\xd9 to continue");
+    int key = 0;
+    do {
+        key = console_read_byte();
+        // An extended key is ignored whole, so its scan code cannot pass for Enter or Esc.
+        if (key == 0) console_read_byte();
+    } while (key != 13 && key != 27);
+    clear_screen(0);
+    console_home();
+    return key == 13 ? 1 : 0;
+}
+
+void help_viewer() {
+    FILE* file = dos_open_data_file("vapora.txt");
+    if (file) {
+        set_active_page(0);
+        set_visual_page(0);
+        set_background_colour(backgroundBlue);
+        clear_screen(0);
+        console_home();
+        char line[helpLineBytes + 1] = {};
+        while (std::fgets(line, sizeof line, file)) {
+            console_put_char(' ');
+            if (line[0] == formFeed) {
+                if (!help_page_prompt()) break;
+            } else {
+                console_put_text(line);
+            }
+        }
+        std::fclose(file);
+        set_background_colour(backgroundBlack);
+        rebuild_bar_page();
+    }
+    draw_speed_label();
+    console_push_back(activeMenuKey);
+    activeMenuKey = 32;
+}

@@ -1,0 +1,33 @@
+// The menus and dialogs the key dispatcher opens.
+#pragma once
+
+#include <cstdint>
+
+// Agent selection
+void agent_menu();
+void toggle_displayed_agent(int16_t line);
+uint8_t count_displayed_agents();
+void compact_displayed_agents();
+int16_t is_agent_displayed(int16_t line);
+
+// Exit, time and organ menus
+extern uint8_t clockSpeedMarks[3];
+void exit_menu();
+[[noreturn]] void restart_program();
+void clock_menu();
+void organ_menu();
+
+// Patient details editor
+void patient_editor();
+
+// Agent parameters viewer and user agent editor
+extern int16_t parameterAgent;
+extern int16_t userAgentDefined;
+void agent_parameters_viewer();
+int16_t user_agent_editor();
+
+// Help viewer
+void help_viewer();
+int16_t help_page_prompt();
+
+void menus_reset(); // program-start values of the menus' own state (tests)

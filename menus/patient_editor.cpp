@@ -1,0 +1,88 @@
+#include "display/graphics.h"
+#include "menus/menus.h"
+#include "menus/popup.h"
+#include "model/patient.h"
+#include "model/sim_clock.h"
+#include "platform/platform.h"
+#include "shell/keys.h"
+
+namespace {
+
+const char* const patientLabels[7] = {
+    "Patient details",      "Weight", "Sex", "Build", "Cardiac output", "Minute volume",
+    "Respiratory frequency"};
+
+constexpr int16_t lastPatientRow = 6;
+constexpr int labelColumn = 10;
+
+// A dialog key: the scan code of an extended key, else the character folded to lower case;
+// both share one set of values.
+int dialog_key() {
+    const int ch = console_read_byte();
+    if (ch == 0) return console_read_byte();
+    return fold_lower(ch);
+}
+
+// A row's label and value in the current text colour.
+void draw_patient_row(int16_t row) {
+    set_text_position(row + 2, labelColumn);
+    output_text(patientLabels[row]);
+    draw_patient_value(row);
+}
+
+void move_highlight(int16_t& current, int16_t to) {
+    set_text_colour(11);
+    draw_patient_row(current);
+    current = to;
+    set_text_colour(14);
+    draw_patient_row(current);
+}
+
+} // namespace
+
+void patient_editor() {
+    // Weight, sex and build size the patient when the simulation starts; after that they are
+    // shown but cannot be reached.
+    const int16_t firstRow = simulationRunning ? 4 : 1;
+    void* image = box_open(8, 1, 38, 12, 11);
+    set_text_colour(15);
+    set_text_position(2, labelColumn);
+    output_text(patientLabels[0]);
+    set_text_colour(11);
+    for (int16_t row = 1; row <= lastPatientRow; ++row)
+        draw_patient_row(row);
+    set_text_position(10, labelColumn);
+    output_text("Key \x18 \x19 to select parameter");
+    set_text_position(11, labelColumn);
+    output_text("Key \x1b \x1a to change value");
+    set_text_position(12, labelColumn);
+    output_text("Key \x11\xd9 to finish");
+    set_text_colour(14);
+    draw_patient_row(firstRow);
+
+    int16_t current = firstRow;
+    bool helpAsked = false;
+    for (;;) {
+        const int value = dialog_key();
+        if (value == 27) break;
+        if (value == 104 || value == 59) {
+            console_push_back('h');
+            helpAsked = true;
+            break;
+        }
+        if (value == 50 || value == 80) {
+            move_highlight(current, current == lastPatientRow ? firstRow : current + 1);
+        } else if (value == 56 || value == 72) {
+            move_highlight(current, current == firstRow ? lastPatientRow : current - 1);
+        } else if (value == 52 || value == 75) {
+            change_patient_parameter(current, -1);
+        } else if (value == 54 || value == 77) {
+            change_patient_parameter(current, +1);
+        }
+        if (value == 13) break;
+    }
+    // After a help request activeMenuKey stays 'p', so the help viewer brings the editor back.
+    if (!helpAsked) activeMenuKey = 32;
+    box_close(8, 1, image);
+    set_text_colour(11);
+}

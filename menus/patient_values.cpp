@@ -1,0 +1,52 @@
+#include <cstdio>
+
+#include "display/graphics.h"
+#include "model/patient.h"
+
+void set_patient_text_colour(int16_t colour) {
+    set_text_colour(colour);
+}
+
+void draw_patient_value(int16_t row) {
+    // Every text of one row has the same length, so a new value covers the old one.
+    char text[24] = {};
+    switch (row) {
+    case 1:
+        std::snprintf(text, sizeof text, "%5.1f kg", static_cast<double>(patient.weight));
+        break;
+    case 2:
+        std::snprintf(text, sizeof text, "%s", patient.sex == 77 ? "male  " : "female");
+        break;
+    case 3:
+        switch (static_cast<int>(patient.build)) {
+        case 10:
+            std::snprintf(text, sizeof text, "thin  ");
+            break;
+        case 15:
+            std::snprintf(text, sizeof text, "normal");
+            break;
+        case 20:
+            std::snprintf(text, sizeof text, "fat   ");
+            break;
+        case 25:
+            std::snprintf(text, sizeof text, "obese ");
+            break;
+        default:
+            break; // no word for any other build
+        }
+        break;
+    case 4:
+        std::snprintf(text, sizeof text, "%3.1f l/min", static_cast<double>(patient.cardiacOutput));
+        break;
+    case 5:
+        std::snprintf(text, sizeof text, "%3.1f l/min", static_cast<double>(patient.minuteVolume));
+        break;
+    case 6:
+        std::snprintf(text, sizeof text, "%3.1i breaths/min", patient.respiratoryFrequency);
+        break;
+    default:
+        return; // no row of the editor: nothing is drawn
+    }
+    set_text_position(row + 2, 32);
+    output_text(text);
+}

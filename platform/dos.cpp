@@ -1,0 +1,116 @@
+// The DOS services the program uses: data files opened by plain name, memory, process end,
+// running the program itself again and running another program.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <spawn.h>
+#endif
+
+#include "platform/host.h"
+#include "platform/platform.h"
+
+extern char** environ;
+
+namespace {
+
+int allocationsUntilFailure = 0; // 0: no failure planned
+uint32_t allocationCount = 0;
+
+bool plain_name(const char* name) {
+    if (!name || !*name) return false;
+    return !std::strchr(name, '/') && !std::strchr(name, '\\') && !std::strstr(name, "..");
+}
+
+bool is_data_file(const char* name) {
+    return std::strcmp(name, "vapora.txt") == 0 || std::strcmp(name, "test.tst") == 0;
+}
+
+// Opens a regular file for reading. fopen of a directory succeeds on Linux, so the kind of file
+// is checked on the open stream.
+FILE* open_regular(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return nullptr;
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+std::string executable_directory() {
+    char path[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return std::string();
+    std::string directory(path, static_cast<size_t>(length));
+    const size_t slash = directory.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return directory.substr(0, slash + 1);
+}
+
+} // namespace
+
+FILE* dos_open_data_file(const char* name) {
+    if (!plain_name(name)) return nullptr;
+    if (FILE* file = open_regular(name)) return file;
+    if (!is_data_file(name)) return nullptr;
+    const std::string executableDirectory = executable_directory();
+    if (!executableDirectory.empty())
+        if (FILE* file = open_regular(executableDirectory + name)) return file;
+#ifdef VAPORA_DATA_DIR
+    if (FILE* file = open_regular(std::string(VAPORA_DATA_DIR) + "/" + name)) return file;
+#endif
+    return nullptr;
+}
+
+void* dos_alloc(size_t bytes) {
+    ++allocationCount;
+    if (allocationsUntilFailure > 0 && --allocationsUntilFailure == 0) return nullptr;
+    return std::malloc(bytes ? bytes : 1);
+}
+
+void dos_free(void* block) {
+    std::free(block);
+}
+
+void dos_fail_allocation(int nth) {
+    allocationsUntilFailure = nth > 0 ? nth : 0;
+}
+
+uint32_t dos_allocation_count() {
+    return allocationCount;
+}
+
+void dos_exit(int status, const char* cause) {
+    host_exit(status, cause);
+}
+
+void dos_exec_self() {
+    host_exec_self();
+}
+
+int dos_spawn_wait(const char* path, const char* const argv[]) {
+#ifdef __EMSCRIPTEN__
+    (void)path;
+    (void)argv;
+    return -1;
+#else
+    if (!path || !*path) return -1;
+    pid_t child = 0;
+    // posix_spawn, not posix_spawnp: the file is run from where the path says, never from PATH.
+    if (posix_spawn(&child, path, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status); // as a shell reports it
+    return -1;
+#endif
+}

@@ -1,0 +1,520 @@
+// The headless host: virtual time and keys from a script. The script runs at the program's idle
+// points, where a real user would act: when the program blocks on an empty keyboard ring and at
+// the end of a main-loop pass with no key waiting.
+//
+//   vapora-replay [--dir DIR] SCRIPT
+//
+// One command a line: key NAME [COUNT], type TEXT, wait MS, wait-clock HH:MM:SS,
+// shot PAGE FILE, screen PAGE, colours PAGE, state, machine KEY=VALUE..., fail-alloc N, with
+// PAGE 0, 1 or visual. '#' begins a comment, except in the text of `type`, which is the whole
+// rest of its line. Status 2: a bad command line or script line; 3: a wait-clock while nothing
+// can move the clock; otherwise the program's own exit status.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include "display/graphics.h"
+#include "display/pages.h"
+#include "display/plots.h"
+#include "model/agents.h"
+#include "model/patient.h"
+#include "model/sim_clock.h"
+#include "model/uptake.h"
+#include "platform/exec.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "platform/replay/replay_support.h"
+#include "shell/keys.h"
+#include "shell/simulation.h"
+#include "shell/startup.h"
+
+namespace {
+
+constexpr int ringCapacity = 15; // the BIOS ring keeps one of its sixteen slots free
+constexpr int usageStatus = 2;   // bad command line, unreadable or wrong script
+constexpr int stuckStatus = 3;   // a wait-clock that the stopped clock can never satisfy
+
+enum class IdlePoint { runningPass, stoppedPass, blockedOnKey };
+
+struct ReplayDriver {
+    std::string scriptName; // as given, for messages
+    std::string scriptPath; // absolute, for the restart
+    std::string directory;  // absolute working directory, for the restart
+    std::string programName = "vapora-replay";
+    std::vector<ReplayCommand> commands;
+    size_t nextCommand = 0;
+    int currentLine = 0; // the line whose events the program is handling now
+
+    int64_t nowUs = 0;
+    int64_t lastRunningPassUs = -1;
+    uint8_t modelByte = 0xFC;        // AT class
+    uint16_t equipmentWord = 0x0002; // coprocessor installed
+    uint16_t speedCount = 65535;
+
+    bool waitPending = false;
+    int64_t waitTargetUs = 0;
+    bool clockWaitPending = false;
+    int32_t clockTargetSeconds = 0;
+    int keysLeft = 0; // of the current key line, still to go in
+    uint16_t keyWord = 0;
+    std::string typeText; // of the current type line
+    size_t typeNext = 0;
+};
+ReplayDriver driver;
+
+[[noreturn]] void stop_with(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+[[noreturn]] void usage_error(const char* message) {
+    std::fprintf(stderr, "vapora-replay: %s\n", message);
+    std::fprintf(stderr, "usage: vapora-replay [--dir DIR] SCRIPT\n");
+    stop_with(usageStatus);
+}
+
+[[noreturn]] void line_error(int lineNumber, const std::string& message, int status) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "vapora-replay: %s:%d: %s\n", driver.scriptName.c_str(), lineNumber,
+                 message.c_str());
+    stop_with(status);
+}
+
+std::string absolute_path(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char cwd[PATH_MAX] = {};
+    if (!getcwd(cwd, sizeof cwd)) return path;
+    return std::string(cwd) + "/" + path;
+}
+
+void read_script(int resumeLine) {
+    FILE* file = std::fopen(driver.scriptPath.c_str(), "rb");
+    if (!file) {
+        std::fprintf(stderr, "vapora-replay: cannot read script %s: %s\n",
+                     driver.scriptName.c_str(), std::strerror(errno));
+        stop_with(usageStatus);
+    }
+    std::string content;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        content.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        std::fprintf(stderr, "vapora-replay: cannot read script %s\n", driver.scriptName.c_str());
+        stop_with(usageStatus);
+    }
+
+    bool leading = true; // machine and fail-alloc lines before any other command
+    int lineNumber = 0;
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        std::string line = content.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+
+        ReplayCommand command;
+        std::string error;
+        const ReplayParse parsed = parse_replay_line(line, lineNumber, command, error);
+        if (parsed == ReplayParse::error) line_error(lineNumber, error, usageStatus);
+        if (parsed == ReplayParse::blank) continue;
+        const bool startUp = command.kind == ReplayCommandKind::machine ||
+                             command.kind == ReplayCommandKind::failAlloc;
+        if (leading && startUp) {
+            if (command.kind == ReplayCommandKind::machine) {
+                if (command.setsModel) driver.modelByte = command.modelByte;
+                if (command.setsCoprocessor)
+                    driver.equipmentWord = command.coprocessor ? 0x0002 : 0x0000;
+                if (command.setsSpeedCount) driver.speedCount = command.speedCount;
+            } else if (resumeLine == 0) {
+                // A restart is a fresh start on the same machine; the failure was planned for
+                // the first run only.
+                dos_fail_allocation(command.failNth);
+            }
+            continue;
+        }
+        leading = false;
+        if (command.kind == ReplayCommandKind::machine)
+            line_error(lineNumber, "machine: only before start-up, ahead of every other command",
+                       usageStatus);
+        if (lineNumber >= resumeLine) driver.commands.push_back(command);
+    }
+}
+
+int32_t clock_seconds() {
+    return simulatedClock.simHours * 3600 + simulatedClock.simMinutes * 60 +
+           simulatedClock.simSeconds;
+}
+
+std::string clock_text(int32_t seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    return text;
+}
+
+int page_number(int page) {
+    return page == replayVisualPage ? graphics.visualPage : page;
+}
+
+void write_shot(const ReplayCommand& command) {
+    const int page = page_number(command.page);
+    uint32_t palette[16];
+    for (int c = 0; c < 16; ++c)
+        palette[c] = palette_rgb(c);
+    std::vector<uint8_t> rgb(static_cast<size_t>(screenWidth) * screenHeight * 3);
+    size_t at = 0;
+    for (int y = 0; y < screenHeight; ++y) {
+        for (int x = 0; x < screenWidth; ++x) {
+            const uint32_t colour = palette[graphics.pages[page][y][x] & 15];
+            rgb[at++] = static_cast<uint8_t>(colour >> 16);
+            rgb[at++] = static_cast<uint8_t>(colour >> 8);
+            rgb[at++] = static_cast<uint8_t>(colour);
+        }
+    }
+    if (!stbi_write_png(command.text.c_str(), screenWidth, screenHeight, 3, rgb.data(),
+                        screenWidth * 3))
+        line_error(command.lineNumber, "shot: cannot write " + command.text, usageStatus);
+}
+
+void print_text_view(const ReplayCommand& command) {
+    const int page = page_number(command.page);
+    for (int row = 0; row < textRows; ++row) {
+        const std::string line = command.kind == ReplayCommandKind::screen
+                                     ? screen_line(page, row)
+                                     : colours_line(page, row);
+        std::fputs(line.c_str(), stdout);
+        std::fputc('\n', stdout);
+    }
+}
+
+void append_field(std::string& out, const char* name) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    out += name;
+    out += "\":";
+}
+
+void append_int(std::string& out, long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld", value);
+    out += text;
+}
+
+void append_float_field(std::string& out, const char* name, double value) {
+    append_field(out, name);
+    append_json_number(out, value);
+}
+
+void append_int_field(std::string& out, const char* name, long value) {
+    append_field(out, name);
+    append_int(out, value);
+}
+
+void append_float_array(std::string& out, const float* values, int count) {
+    out += '[';
+    for (int i = 0; i < count; ++i) {
+        if (i) out += ',';
+        append_json_number(out, values[i]);
+    }
+    out += ']';
+}
+
+std::string patient_json() {
+    std::string out = "{";
+    append_float_field(out, "weight", patient.weight);
+    append_int_field(out, "sex", patient.sex);
+    append_float_field(out, "build", patient.build);
+    append_float_field(out, "cardiacOutput", patient.cardiacOutput);
+    append_float_field(out, "minuteVolume", patient.minuteVolume);
+    append_int_field(out, "respiratoryFrequency", patient.respiratoryFrequency);
+    append_float_field(out, "deadSpace", patient.deadSpace);
+    append_float_field(out, "alveolarVentilation", patient.alveolarVentilation);
+    append_float_field(out, "flowFactor", patient.flowFactor);
+    append_float_field(out, "sizeFactor", patient.sizeFactor);
+    append_float_field(out, "lungSize", patient.lungSize);
+    append_float_field(out, "brainFlow", patient.brainFlow);
+    append_float_field(out, "muscleFlow", patient.muscleFlow);
+    append_float_field(out, "fatFlow", patient.fatFlow);
+    append_float_field(out, "tissue4Flow", patient.tissue4Flow);
+    append_float_field(out, "tissue5Flow", patient.tissue5Flow);
+    append_float_field(out, "brainSize", patient.brainSize);
+    append_float_field(out, "muscleSize", patient.muscleSize);
+    append_float_field(out, "fatSize", patient.fatSize);
+    append_float_field(out, "tissue4Size", patient.tissue4Size);
+    append_float_field(out, "tissue5Size", patient.tissue5Size);
+    append_field(out, "timeConstant");
+    out += '[';
+    for (int t = 0; t < tissueCount; ++t) {
+        if (t) out += ',';
+        append_float_array(out, patient.timeConstant[t], agentSlots);
+    }
+    out += "]}";
+    return out;
+}
+
+void print_state() {
+    std::string out = "{";
+    append_int_field(out, "simulationRunning", simulationRunning);
+    append_field(out, "clock");
+    out += '"' + clock_text(clock_seconds()) + '"';
+    append_int_field(out, "clockSpeed", clockSpeed);
+    append_int_field(out, "fastMachine", fastMachine);
+    append_float_field(out, "inspiredSetting", inspiredSetting);
+    append_float_field(out, "baseStep", baseStep);
+    append_float_field(out, "modelMinutes", modelMinutes);
+    append_field(out, "displayed");
+    out += '[';
+    bool first = true;
+    for (const DisplayedEntry& entry : displayedAgents.entries) {
+        if (entry.agent == 0) continue;
+        if (!first) out += ',';
+        first = false;
+        out += '[';
+        append_int(out, entry.agent);
+        out += ',';
+        append_int(out, entry.withN2O);
+        out += ']';
+    }
+    out += ']';
+    append_int_field(out, "simulatedAgentCount", simulatedAgentCount);
+    append_int_field(out, "visualPage", visualPage);
+    append_int_field(out, "activeMenuKey", activeMenuKey);
+    append_int_field(out, "calculationFailed", calculationFailed);
+    append_int_field(out, "sampleIndex", sampleIndex);
+    append_int_field(out, "trendSpan", trendSpan);
+    append_field(out, "organShown");
+    out += '[';
+    for (int o = 0; o < 4; ++o) {
+        if (o) out += ',';
+        append_int(out, organShown[o]);
+    }
+    out += ']';
+    append_field(out, "patient");
+    out += patient_json();
+    const struct {
+        const char* name;
+        const float* values;
+    } arrays[] = {
+        {"inspired", uptake.inspired}, {"alveolar", uptake.alveolar}, {"arterial", uptake.arterial},
+        {"venous", uptake.venous},     {"brain", uptake.brain},       {"muscle", uptake.muscle},
+        {"fat", uptake.fat},           {"tissue4", uptake.tissue4},   {"tissue5", uptake.tissue5},
+    };
+    for (const auto& array : arrays) {
+        append_field(out, array.name);
+        append_float_array(out, array.values, seriesCount);
+    }
+    out += "}\n";
+    std::fputs(out.c_str(), stdout);
+}
+
+void put_key_burst() {
+    const int burst = driver.keysLeft < ringCapacity ? driver.keysLeft : ringCapacity;
+    for (int i = 0; i < burst; ++i)
+        keyboard_ring_put(driver.keyWord);
+    driver.keysLeft -= burst;
+}
+
+void put_typed_character() {
+    uint16_t word = 0;
+    replay_key_word_for_char(driver.typeText[driver.typeNext++], word);
+    keyboard_ring_put(word);
+}
+
+// Runs the script from an idle point until the program has something to do: a key to handle,
+// or, while the simulation runs, time still to pass.
+void run_script(IdlePoint idle) {
+    if (idle == IdlePoint::runningPass) {
+        // A pass that took no virtual time (no paced step) still takes time on a real machine;
+        // without this a wait could never end.
+        if (driver.nowUs == driver.lastRunningPassUs)
+            driver.nowUs = (driver.nowUs / stepPeriodUs + 1) * stepPeriodUs;
+        driver.lastRunningPassUs = driver.nowUs;
+    }
+    for (;;) {
+        if (driver.waitPending) {
+            if (driver.nowUs < driver.waitTargetUs) {
+                if (idle == IdlePoint::runningPass) return;
+                driver.nowUs = driver.waitTargetUs; // nothing runs: the time passes at once
+            }
+            driver.waitPending = false;
+        }
+        if (driver.clockWaitPending) {
+            if (clock_seconds() < driver.clockTargetSeconds) {
+                if (idle == IdlePoint::runningPass) return;
+                line_error(
+                    driver.currentLine,
+                    "wait-clock " + clock_text(driver.clockTargetSeconds) +
+                        ": the simulated clock stands still at " + clock_text(clock_seconds()) +
+                        (idle == IdlePoint::blockedOnKey ? " while the program waits for a key"
+                                                         : " while the simulation is stopped"),
+                    stuckStatus);
+            }
+            driver.clockWaitPending = false;
+        }
+        if (driver.keysLeft > 0) {
+            put_key_burst();
+            return;
+        }
+        if (driver.typeNext < driver.typeText.size()) {
+            put_typed_character();
+            return;
+        }
+        if (driver.nextCommand >= driver.commands.size()) {
+            std::fputs("end of script\n", stdout);
+            stop_with(0);
+        }
+
+        const ReplayCommand& command = driver.commands[driver.nextCommand++];
+        driver.currentLine = command.lineNumber;
+        switch (command.kind) {
+        case ReplayCommandKind::key:
+            driver.keyWord = command.keyWord;
+            driver.keysLeft = command.keyCount;
+            break;
+        case ReplayCommandKind::type:
+            driver.typeText = command.text;
+            driver.typeNext = 0;
+            break;
+        case ReplayCommandKind::wait:
+            driver.waitPending = true;
+            driver.waitTargetUs = driver.nowUs + command.waitMs * 1000;
+            break;
+        case ReplayCommandKind::waitClock:
+            driver.clockWaitPending = true;
+            driver.clockTargetSeconds = command.clockSeconds;
+            break;
+        case ReplayCommandKind::shot:
+            write_shot(command);
+            break;
+        case ReplayCommandKind::screen:
+        case ReplayCommandKind::colours:
+            print_text_view(command);
+            break;
+        case ReplayCommandKind::state:
+            print_state();
+            break;
+        case ReplayCommandKind::failAlloc:
+            dos_fail_allocation(command.failNth);
+            break;
+        case ReplayCommandKind::machine:
+            break; // refused when the script was read
+        }
+    }
+}
+
+} // namespace
+
+void host_start(int argc, char** argv) {
+    std::string directory;
+    std::string script;
+    int resumeLine = 0;
+    if (argc > 0 && argv[0]) driver.programName = argv[0];
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf("usage: vapora-replay [--dir DIR] SCRIPT\n"
+                        "Runs the simulator on virtual time with the keys and checks of SCRIPT,"
+                        " in DIR.\n");
+            stop_with(0);
+        } else if (arg == "--dir") {
+            if (i + 1 >= argc) usage_error("--dir needs a directory");
+            directory = argv[++i];
+        } else if (arg == "--resume") {
+            // Given by a restart: the line the fresh process goes on from.
+            char* end = nullptr;
+            const long line = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+            if (i + 1 >= argc || *end != '\0' || line < 1 || line > INT_MAX)
+                usage_error("--resume needs a line number");
+            resumeLine = static_cast<int>(line);
+            ++i;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            usage_error(("unknown option " + arg).c_str());
+        } else if (script.empty()) {
+            script = arg;
+        } else {
+            usage_error("only one script can be run");
+        }
+    }
+    if (script.empty()) usage_error("no script given");
+
+    driver.scriptName = script;
+    driver.scriptPath = absolute_path(script);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) {
+        std::fprintf(stderr, "vapora-replay: cannot change to directory %s: %s\n",
+                     directory.c_str(), std::strerror(errno));
+        stop_with(usageStatus);
+    }
+    driver.directory = absolute_path(".");
+    read_script(resumeLine);
+}
+
+int64_t host_clock_us() {
+    return driver.nowUs;
+}
+
+void host_sleep_until_us(int64_t us) {
+    if (us > driver.nowUs) driver.nowUs = us;
+}
+
+void host_poll_events() {}
+
+void host_wait_for_key() {
+    if (!keyboard_ring_empty()) return;
+    run_script(IdlePoint::blockedOnKey);
+}
+
+void host_pass_end(bool simulationRunning) {
+    if (console_key_waiting()) return; // the next pass handles it
+    run_script(simulationRunning ? IdlePoint::runningPass : IdlePoint::stoppedPass);
+}
+
+uint8_t host_model_byte() {
+    return driver.modelByte;
+}
+
+uint16_t host_equipment_word() {
+    return driver.equipmentWord;
+}
+
+uint16_t host_speed_test_count() {
+    return driver.speedCount;
+}
+
+void host_exit(int status, const char* cause) {
+    status &= 0xFF;
+    std::printf("exit %d\n", status);
+    std::fflush(stdout);
+    if (status != 0)
+        std::fprintf(stderr, "vapora: %s (status %d)\n", cause ? cause : "ended", status);
+    stop_with(status);
+}
+
+void host_exec_self() {
+    // The fresh process starts the program again on the same machine and goes on with the
+    // script after the line whose keys asked for the restart.
+    const std::string resume = std::to_string(driver.currentLine + 1);
+    const char* const args[] = {
+        driver.programName.c_str(), "--dir", driver.directory.c_str(), "--resume", resume.c_str(),
+        driver.scriptPath.c_str(),  nullptr};
+    exec_running_program(args);
+}

@@ -1,0 +1,7 @@
+#include "platform/host.h"
+#include "shell/startup.h"
+
+int main(int argc, char** argv) {
+    host_start(argc, argv);
+    vapora_main();
+}

@@ -1,0 +1,114 @@
+#include "shell/startup.h"
+
+#include <cstdio>
+
+#include "display/digits.h"
+#include "display/graphics.h"
+#include "display/pages.h"
+#include "display/plots.h"
+#include "model/agents.h"
+#include "model/sim_clock.h"
+#include "model/uptake.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "shell/keys.h"
+#include "shell/simulation.h"
+
+float inspiredSetting = 0;
+
+namespace {
+const char* exitCauseOverride = nullptr;
+
+// The line on standard error for a failing exit: what was missing or failed.
+const char* exit_cause(int16_t code) {
+    if (exitCauseOverride) return exitCauseOverride;
+    switch (code) {
+    case 0: return nullptr;
+    case 1: return "no memory for a list box's saved screen area or its working line";
+    case 2: return "no memory for a list's selection bar";
+    case 10: return "no memory for a box's saved screen area";
+    case 51: return "no memory for the history of the inspired trace";
+    case 52: return "no memory for an arterial history";
+    case 53: return "no memory for a brain history";
+    case 54: return "no memory for a muscle history";
+    case 55: return "no memory for a fat history";
+    case -1: return "no memory for the contents of the digit file test.tst";
+    case -2:
+        return "the digit file test.tst could not be opened or does not hold the ten digit "
+               "images, or there was no memory for a digit image";
+    default: return "ended with an unlisted code";
+    }
+}
+} // namespace
+
+void set_exit_cause(const char* cause) { exitCauseOverride = cause; }
+
+void program_exit(int16_t code) {
+    set_active_page(0);
+    set_visual_page(0);
+    set_video_mode(-1);
+    // An Esc typed into the simulator must not reach the next program as an Esc.
+    keyboard_convert_escapes();
+    dos_exit(code & 0xFF, exit_cause(code));
+}
+
+void detect_machine() {
+    const uint8_t model = bios_model_byte();
+    if (model != 0xFC && model != 0xF8) return; // other machines are never classed fast
+    fastMachine = (bios_equipment_word() & 0x0002) ? 1 : 0;
+    if (bios_speed_test_count() > 43000) fastMachine = 1;
+}
+
+void recompute_inspired() {
+    for (int s = 0; s < simulatedAgentCount; ++s) {
+        const float value = static_cast<float>(static_cast<double>(inspiredSetting) *
+                                               static_cast<double>(agentTable[s].mac));
+        uptake.inspired[s] = value;
+        uptake.inspired[s + 8] = value;
+    }
+    set_text_position(3, 2);
+    output_text("              ");
+    set_text_position(3, 2);
+    for (const DisplayedEntry& entry : displayedAgents.entries) {
+        if (entry.agent == 0) break;
+        char text[32];
+        // The readout of an entry given with N2O shows the same value as the agent alone.
+        std::snprintf(text, sizeof text, "%01.1f%% ",
+                      100.0 * static_cast<double>(uptake.inspired[entry.agent - 1]));
+        set_text_colour(agentColour[entry.agent]);
+        output_text(text);
+    }
+    // Text row 3 covers the header band's upper edge; draw it again.
+    set_colour(frameColour);
+    draw_line(0, 28, 620, 28);
+    draw_bar_column(1, uptake.inspired);
+}
+
+void vapora_main() {
+    init_screen();
+    detect_machine();
+    init_n2o_decay_rate();
+    load_digit_images();
+    draw_pages();
+    // With no key waiting the agent menu is the first thing the user sees.
+    if (!console_key_waiting()) console_push_back('a');
+    allocate_histories();
+    draw_bar_grid();
+    clear_bar_columns();
+
+    int16_t recomputeNeeded = 0;
+    for (;;) {
+        if (console_key_waiting()) recomputeNeeded = key_dispatch();
+        if (simulationRunning) {
+            set_active_page(0);
+            if (recomputeNeeded) {
+                recompute_inspired();
+                recomputeNeeded = 0;
+            }
+            step_uptake();
+            if (plotDue) plot_pass();
+        }
+        // The loop itself never waits; the host may, while nothing is running.
+        if (!console_key_waiting()) host_pass_end(simulationRunning != 0);
+    }
+}

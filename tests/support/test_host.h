@@ -1,0 +1,18 @@
+// The host of the unit tests: virtual time that moves only when the program sleeps or a test
+// moves it, keys that tests put into the ring, and a machine identity tests can set.
+#pragma once
+
+#include <cstdint>
+
+struct TestHost {
+    int64_t nowUs = 0;
+    uint8_t modelByte = 0xFC;
+    uint16_t equipmentWord = 0x0002;
+    uint16_t speedCount = 65535;
+    int waitsForKey = 0; // how often the program blocked on an empty ring
+};
+extern TestHost testHost;
+
+void test_host_reset(); // time 0, default machine, empty ring, no push-back
+void test_host_type(const char* keys); // printable characters into the ring, one word each
+void test_host_key(uint16_t word);      // one BIOS word into the ring

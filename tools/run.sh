@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what the simulator needs (Debian packages, when run as root), builds it and starts it
+# in its window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    apt-get update -q
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+        cmake g++ make libsdl2-dev libstb-dev libgtest-dev libbenchmark-dev
+fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)" --target vapora
+exec ./build/vapora
