@@ -3,12 +3,12 @@
 //
 // For each speed factor (1, 10, 20, 60) the real advance_uptake runs with dt = factor x the
 // step period, the nitrous oxide boost read from the simulated clock, which advances by the
-// factor in seconds every 100 steps (one plot tick a second). The reference integrates the
-// continuous model with the classical Runge-Kutta method on a step of at most 0.0005 minutes,
-// in long double, with the same parameters and the boost as the same step function of time.
-// Every agent alone and with nitrous oxide, default patient, 1 MAC inspired, 600 simulated
-// minutes; the error is the largest difference of any compartment at any step, in per cent of
-// the inspired fraction.
+// factor in seconds once a second of steps (100 steps of 10 ms) has passed, as at a plot tick. The
+// reference integrates the continuous model with the classical Runge-Kutta method on a step of at
+// most 0.0005 minutes, in long double, with the same parameters and the boost as the same step
+// function of time. Every agent alone and with nitrous oxide, default patient, 1 MAC inspired, 600
+// simulated minutes; the error is the largest difference of any compartment at any step, in per
+// cent of the inspired fraction.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -28,7 +28,6 @@ using LD = long double;
 
 constexpr int builtInAgents = 7;
 constexpr double runMinutes = 600.0;
-constexpr int stepsPerPlotTick = 100; // 100 paced steps of 10 ms make the second of a tick
 constexpr double referenceStepMinutes = 0.0005;
 constexpr double targetPercent = 0.25;
 
@@ -119,6 +118,7 @@ void run_factor(int factor, int32_t periodUs, Worst (&worst)[seriesCount]) {
     const LD h = LD{dt} / substeps;
     const LD decayPerMinute = std::log(2.0L) / 2.5L;
     const LD ventilation = patient.alveolarVentilation;
+    const long stepsPerPlotTick = std::lround(1e6 / periodUs); // a plot tick a second
 
     ReferenceSeries reference[seriesCount] = {};
     for (Worst& w : worst)
@@ -157,16 +157,17 @@ void run_factor(int factor, int32_t periodUs, Worst (&worst)[seriesCount]) {
 }
 
 const int factors[] = {1, 10, 20, 60};
+const int periodsOf[] = {20, 2, 1, 1}; // base periods per step at each speed, as the program paces
 
 void print_accuracy_table() {
     Worst worst[4][seriesCount] = {};
     for (int f = 0; f < 4; ++f)
-        run_factor(factors[f], stepPeriodUs, worst[f]);
+        run_factor(factors[f], static_cast<int32_t>(basePeriodUs * periodsOf[f]), worst[f]);
 
     std::printf("Largest error of any compartment at any step over %.0f simulated minutes,\n"
-                "1 MAC inspired, default patient, step %d ms of real time at each clock speed;\n"
+                "1 MAC inspired, default patient, steps of 20, 2, 1, 1 base periods of %.3f ms;\n"
                 "in per cent of the inspired fraction (target at most %.2f%%)\n\n",
-                runMinutes, stepPeriodUs / 1000, targetPercent);
+                runMinutes, basePeriodUs / 1000.0, targetPercent);
     std::printf("%-26s %9s %9s %9s %9s\n", "series", "X1", "X10", "X20", "X60");
     Worst overall;
     int overallSeries = 0;

@@ -21,12 +21,18 @@ constexpr double ticksPerMinute = 1092.0; // 18.2 timer ticks a second
 bool cadenceStarted = false;
 int64_t stepDueUs = 0;
 
+bool calibrating = false; // the calibration's steps are one base period each
+
+int64_t step_period_us() {
+    return calibrating ? basePeriodUs : basePeriodUs * step_periods();
+}
+
 // Sleeps until the next step is due. A step is due one period after the previous one was due,
 // so waits do not drift; a cadence more than one period behind (after a menu or a plot) starts
 // again from now instead of running the missed steps back to back.
 void wait_for_step_due() {
     const int64_t nowUs = clock_us();
-    if (!cadenceStarted || nowUs - stepDueUs > stepPeriodUs) {
+    if (!cadenceStarted || nowUs - stepDueUs > step_period_us()) {
         stepDueUs = nowUs;
         cadenceStarted = true;
         return;
@@ -36,8 +42,24 @@ void wait_for_step_due() {
 
 } // namespace
 
+int step_periods() {
+    switch (clockSpeed) {
+    case 1:
+        return 2;
+    case 2:
+        return 1;
+    default:
+        return 20;
+    }
+}
+
+int64_t next_step_due_us() {
+    return cadenceStarted ? stepDueUs : clock_us();
+}
+
 void simulation_reset() {
     cadenceStarted = false;
+    calibrating = false;
     stepDueUs = 0;
     modelMinutes = 0;
 }
@@ -61,13 +83,14 @@ uint32_t calibrate_step() {
     const uint16_t t0 = bios_tick_count();
     uint16_t ticks = t0;
     while (static_cast<uint16_t>(ticks - t0) < 2) {
-        sleep_until_ms(clock_ms() + 1);
+        sleep_until_us(clock_us() + 250); // fine steps: counting begins close to the boundary
         ticks = bios_tick_count();
     }
     const uint16_t startTicks = ticks;
 
     // Count the paced steps that begin within exactly 20 tick periods. The tick count is read
     // once the step is due, so a step that would begin after the last period is not counted.
+    calibrating = true;
     uint32_t steps = 0;
     for (;;) {
         wait_for_step_due();
@@ -76,17 +99,19 @@ uint32_t calibrate_step() {
         step_uptake();
         ++steps;
     }
+    calibrating = false;
     baseStep = static_cast<float>(calibrationTicks / (ticksPerMinute * static_cast<double>(steps)));
     return steps;
 }
 
 double step_length() {
-    return step_length_at(clock_ms());
+    // baseStep is the real duration of one base period; a step stands for step_periods() of them.
+    return step_length_at(clock_ms()) * step_periods();
 }
 
 void step_uptake() {
     wait_for_step_due();
-    stepDueUs += stepPeriodUs;
+    stepDueUs += step_period_us();
     const double stepMinutes = step_length();
     const float dt = static_cast<float>(stepMinutes);
     const float boost = n2o_boost();

@@ -347,7 +347,7 @@ void run_script(IdlePoint idle) {
         // A pass that took no virtual time (no paced step) still takes time on a real machine;
         // without this a wait could never end.
         if (driver.nowUs == driver.lastRunningPassUs)
-            driver.nowUs = (driver.nowUs / stepPeriodUs + 1) * stepPeriodUs;
+            driver.nowUs = (driver.nowUs / basePeriodUs + 1) * basePeriodUs;
         driver.lastRunningPassUs = driver.nowUs;
     }
     for (;;) {

@@ -168,6 +168,7 @@ void present() {
         full = true;
     }
     SDL_Surface* target = shadow ? shadow : surface;
+    if (target->format->BytesPerPixel != 4) return; // no memory for the shadow: draw nothing
     uint32_t colours[16] = {};
     for (int c = 0; c < 16; ++c)
         colours[c] = SDL_MapRGB(target->format, static_cast<uint8_t>(shownPalette[c] >> 16),
@@ -302,10 +303,6 @@ void handle_event(const SDL_Event& event) {
             break;
         }
         break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-        redrawNeeded = true;
-        break;
     case SDL_KEYDOWN:
         key_down(event.key);
         break;
@@ -358,6 +355,13 @@ void open_video() {
     const char* driver = SDL_GetCurrentVideoDriver();
     eventsCanArrive =
         !(driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0));
+    // Without a display SDL falls back to drawing nowhere; a program that nobody can see or type
+    // into would wait for ever, so that runs only when asked for by name.
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if (!eventsCanArrive && !(requested && driver && std::strstr(requested, driver))) {
+        SDL_SetError("no display to show it on (DISPLAY or WAYLAND_DISPLAY is not set)");
+        fail_to_start("the window cannot be opened");
+    }
 
     // 1280x960 where the desktop has room for it, else the largest whole multiple that fits.
     int scale = 2;

@@ -110,10 +110,11 @@ TEST_F(SimulationTest, PlotTickNeedsMoreThanOneSecondAndDropsTheExcess) {
 TEST_F(SimulationTest, StepLengthDoesNotDependOnElapsedTime) {
     baseStep = 0.001f;
     clockSpeed = 1;
+    // At X10 a step stands for two base periods.
     testHost.nowUs = 5000;
-    EXPECT_EQ(step_length(), 0.001f * 10.0);
+    EXPECT_EQ(step_length(), 0.001f * 10.0 * 2);
     testHost.nowUs = 900000000;
-    EXPECT_EQ(step_length(), 0.001f * 10.0);
+    EXPECT_EQ(step_length(), 0.001f * 10.0 * 2);
     EXPECT_EQ(lastClockMs, 900000);
 }
 
@@ -148,25 +149,39 @@ TEST_F(SimulationTest, SimulatedClockAdvancesByTheFactorInSeconds) {
 TEST_F(SimulationTest, StepsKeepAnAbsoluteCadenceUntilMoreThanAPeriodBehind) {
     baseStep = 0.001f;
     clockSpeed = 1;
+    const int64_t periodUs = 2 * basePeriodUs; // a step at X10
+    const int64_t startUs = 1000000;
     const struct {
         int64_t delayUs; // time the caller spends before the call
         int64_t stepAtUs;
     } calls[] = {
-        {0, 1000000},                       // the first step starts the cadence
-        {0, 1010000},                       // sleeps until due
-        {4000, 1020000},                    // a short plot: still due on the cadence
-        {13000, 1033000},                   // 3 ms late: at once, and the cadence is kept
-        {0, 1040000},     {25000, 1065000}, // more than a period behind: the cadence starts again
-        {0, 1075000},
+        {0, startUs},                                     // the first step starts the cadence
+        {0, startUs + periodUs},                          // sleeps until due
+        {4000, startUs + 2 * periodUs},                   // a short plot: still due on the cadence
+        {periodUs + 3000, startUs + 3 * periodUs + 3000}, // 3 ms late: at once, cadence kept
+        {0, startUs + 4 * periodUs},
+        {25000, startUs + 4 * periodUs + 25000}, // more than a period behind: starts again
+        {0, startUs + 5 * periodUs + 25000},
     };
-    testHost.nowUs = 1000000;
+    testHost.nowUs = startUs;
     int steps = 0;
     for (const auto& c : calls) {
         testHost.nowUs += c.delayUs;
         step_uptake();
         ++steps;
         EXPECT_EQ(testHost.nowUs, c.stepAtUs) << "step " << steps;
-        EXPECT_DOUBLE_EQ(modelMinutes, steps * (0.001f * 10.0));
+        EXPECT_DOUBLE_EQ(modelMinutes, steps * (0.001f * 10.0 * 2));
+    }
+}
+
+TEST_F(SimulationTest, StepPeriodsFollowTheClockSpeed) {
+    const struct {
+        uint8_t speed;
+        int periods;
+    } cases[] = {{0, 20}, {1, 2}, {2, 1}, {7, 20}};
+    for (const auto& c : cases) {
+        clockSpeed = c.speed;
+        EXPECT_EQ(step_periods(), c.periods) << int{c.speed};
     }
 }
 
@@ -174,7 +189,7 @@ TEST_F(SimulationTest, PacedStepAdvancesTheModelByTheCalibratedLength) {
     compute_mac_scales();
     compute_time_constants();
     uptake.inspired[0] = uptake.inspired[8] = 0.0115f;
-    baseStep = static_cast<float>(20.0 / (1092.0 * 110));
+    baseStep = static_cast<float>(20.0 / (1092.0 * 220));
     clockSpeed = 2;
     fastMachine = 1;
     step_uptake();
@@ -188,16 +203,16 @@ TEST_F(SimulationTest, PacedStepAdvancesTheModelByTheCalibratedLength) {
 // ---- calibration and start -------------------------------------------------------------------
 
 TEST_F(SimulationTest, CalibrationCountsTheStepsOfExactlyTwentyTickPeriods) {
-    // Steps of 10 ms from the first millisecond of tick t0 + 2: 110 of them begin before tick
-    // t0 + 22 (1098.6 ms later), whatever the phase and across the 16-bit wrap of the count.
+    // Steps of one base period from the first poll in tick t0 + 2: 220 of them begin before tick
+    // t0 + 22 (1098.5 ms later), whatever the phase and across the 16-bit wrap of the count.
     const struct {
         int64_t startUs;
         int64_t endUs;
     } cases[] = {
-        {0, 1210000},
-        {54925, 1210000},
-        {54926, 1265000},             // tick 1 has begun: counting starts at tick 3
-        {3599481240LL, 3600692000LL}, // t0 = 65534: counting starts at tick 0
+        {0, 1211320},
+        {54925, 1211245},
+        {54926, 1266246},             // tick 1 has begun: counting starts at tick 3
+        {3599481240LL, 3600692560LL}, // t0 = 65534: counting starts at tick 0
     };
     for (const auto& c : cases) {
         simulation_reset();
@@ -207,8 +222,8 @@ TEST_F(SimulationTest, CalibrationCountsTheStepsOfExactlyTwentyTickPeriods) {
         baseStep = 0;
         testHost.nowUs = c.startUs;
         const uint16_t t0 = bios_tick_count();
-        EXPECT_EQ(calibrate_step(), 110u) << c.startUs;
-        EXPECT_EQ(baseStep, static_cast<float>(20 / (1092.0 * 110))) << c.startUs;
+        EXPECT_EQ(calibrate_step(), 220u) << c.startUs;
+        EXPECT_EQ(baseStep, static_cast<float>(20 / (1092.0 * 220))) << c.startUs;
         EXPECT_EQ(testHost.nowUs, c.endUs) << c.startUs;
         EXPECT_EQ(bios_tick_count(), static_cast<uint16_t>(t0 + 22)) << c.startUs;
         // The calibration's steps have length 0: the model has not moved.
@@ -242,9 +257,9 @@ TEST_F(SimulationTest, StartSizesThePatientCalibratesAndShowsTheClock) {
     EXPECT_EQ(
         patient.timeConstant[2][0],
         static_cast<float>(static_cast<long double>(patient.fatFlow) * patient.fatSize * 67.5f));
-    EXPECT_EQ(baseStep, static_cast<float>(20 / (1092.0 * 110)));
+    EXPECT_EQ(baseStep, static_cast<float>(20 / (1092.0 * 220)));
     EXPECT_EQ(lastClockMs, clock_ms());
-    EXPECT_EQ(clock_ms(), 1210);
+    EXPECT_EQ(clock_ms(), 1211);
     for (int page = 0; page < 2; ++page)
         EXPECT_EQ(page_text(page, 1, 50, 8, 10), "00:00:00") << "page " << page;
 }
@@ -326,7 +341,6 @@ void fail_a_step() {
     visualPage = 1;
     set_visual_page(1);
     set_active_page(0);
-    std::atexit(print_message_box);
     step_uptake();
 }
 
@@ -336,10 +350,27 @@ TEST_F(SimulationDeathTest, FailedStepShowsTheFirstMessageOnThePageOnViewAndWait
     EXPECT_EXIT(
         {
             test_host_type("qr");
+            std::atexit(print_message_box);
             fail_a_step();
         },
         ::testing::ExitedWithCode(99),
         "\\[Can not use current parameters \\] \\[Press a key\\] failed 0, key waiting 0");
+}
+
+TEST_F(SimulationTest, FailedStepShowsBothMessagesInOrderThenPushesBackE) {
+    testHost.keysOnWait = {'x', 'y'};
+    fail_a_step();
+    ASSERT_EQ(testHost.screensOnWait.size(), 2u);
+    const char* const messages[] = {"Can not use current parameters",
+                                    "Unable to continue calculations"};
+    for (int i = 0; i < 2; ++i) {
+        std::memcpy(graphics.pages[1], testHost.screensOnWait[i].data(), sizeof graphics.pages[1]);
+        EXPECT_EQ(page_text(1, 14, 40, 31, 7).substr(0, std::strlen(messages[i])), messages[i]);
+        EXPECT_EQ(page_text(1, 16, 52, 11, 7), "Press a key");
+    }
+    EXPECT_EQ(calculationFailed, 1);
+    EXPECT_EQ(console_read_byte(), 'e');
+    EXPECT_FALSE(console_key_waiting());
 }
 
 } // namespace
