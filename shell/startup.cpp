@@ -108,7 +108,7 @@ void vapora_main() {
             step_uptake();
             if (plotDue) plot_pass();
         }
-        // The loop itself never waits; the host may, while nothing is running.
-        if (!console_key_waiting()) host_pass_end(simulationRunning != 0);
+        // The loop itself never waits; the host may, until a key comes or the next step is due.
+        if (!console_key_waiting()) host_pass_end(simulationRunning != 0, next_step_due_us());
     }
 }

@@ -483,7 +483,7 @@ void host_wait_for_key() {
     run_script(IdlePoint::blockedOnKey);
 }
 
-void host_pass_end(bool simulationRunning) {
+void host_pass_end(bool simulationRunning, int64_t) {
     if (console_key_waiting()) return; // the next pass handles it
     run_script(simulationRunning ? IdlePoint::runningPass : IdlePoint::stoppedPass);
 }

@@ -421,12 +421,16 @@ void host_wait_for_key() {
     }
 }
 
-void host_pass_end(bool simulationRunning) {
-    // Stopped, the program has nothing to do until a key comes: sleep for it.
-    if (!simulationRunning && !console_key_waiting())
-        host_wait_for_key();
-    else
-        host_poll_events();
+void host_pass_end(bool simulationRunning, int64_t nextStepDueUs) {
+    if (console_key_waiting()) return;
+    // Stopped, the program has nothing to do until a key comes: sleep for it. Running, it sleeps
+    // until the next step is due, but a key wakes it at once, so a long step never delays one.
+    const int64_t deadlineUs = simulationRunning ? nextStepDueUs : never;
+    for (;;) {
+        pump_events();
+        if (!keyboard_ring_empty() || now_us() >= deadlineUs) return;
+        wait_until(deadlineUs);
+    }
 }
 
 uint8_t host_model_byte() {

@@ -45,7 +45,7 @@ void host_wait_for_key() {
     std::fprintf(stderr, "test host: the program waits for a key and none will come\n");
     std::exit(99);
 }
-void host_pass_end(bool) {}
+void host_pass_end(bool, int64_t) {}
 uint8_t host_model_byte() {
     return testHost.modelByte;
 }
