@@ -2,6 +2,7 @@
 // real time from the steady clock. Every wait sleeps in the window system's event wait.
 #include <SDL.h>
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +17,9 @@
 #include "platform/platform.h"
 #include "platform/sdl/keymap_sdl.h"
 #include "platform/sdl/screenshot_sdl.h"
+#include "model/sim_clock.h"
 #include "platform/speed_test.h"
+#include "shell/simulation.h"
 #include "shell/startup.h"
 
 namespace {
@@ -317,7 +320,23 @@ void handle_event(const SDL_Event& event) {
     }
 }
 
+// SIGUSR1 asks for one line on standard error with the model's and the clock's time, so that a
+// measuring script can compare them with real time without stopping the program.
+volatile std::sig_atomic_t timeReportRequested = 0;
+extern "C" void request_time_report(int) { timeReportRequested = 1; }
+
+void report_time_if_requested() {
+    if (!timeReportRequested) return;
+    timeReportRequested = 0;
+    const long clockSeconds = (simulatedClock.simHours * 60L + simulatedClock.simMinutes) * 60L +
+                              simulatedClock.simSeconds;
+    std::fprintf(stderr, "vapora: time report: real %.6f s, model %.9g min, clock %ld s\n",
+                 static_cast<double>(now_us()) / 1e6, modelMinutes, clockSeconds);
+    std::fflush(stderr);
+}
+
 void pump_events() {
+    report_time_if_requested();
     if (!videoOpen) return;
     lastPumpUs = now_us();
     SDL_Event event;
@@ -393,6 +412,7 @@ void close_video() {
 
 void host_start(int, char**) {
     startTime = SteadyClock::now();
+    std::signal(SIGUSR1, request_time_report);
     open_video();
 }
 
