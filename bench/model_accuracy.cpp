@@ -20,7 +20,7 @@
 #include "model/sim_clock.h"
 #include "model/uptake.h"
 #include "shell/simulation.h"
-#include "tests/support/test_host.h"
+#include "tests/support/program_state.h"
 
 namespace {
 
@@ -47,12 +47,7 @@ struct Worst {
 };
 
 void prepare_model(int factor) {
-    test_host_reset();
-    agents_reset();
-    patient_reset();
-    uptake_reset();
-    sim_clock_reset();
-    simulation_reset();
+    reset_program_state();
     init_n2o_decay_rate();
     compute_mac_scales();
     apply_size_factor();

@@ -10,21 +10,14 @@
 #include "model/patient.h"
 #include "model/sim_clock.h"
 #include "model/uptake.h"
-#include "tests/support/test_host.h"
+#include "tests/support/program_state.h"
 
 namespace {
 
 // Start-up as far as the display goes, a running simulation with `count` agents displayed
 // (the last one with nitrous oxide when there are three) and model values that move.
 void prepare(int count) {
-    test_host_reset();
-    graphics_reset();
-    agents_reset();
-    uptake_reset();
-    sim_clock_reset();
-    patient_reset();
-    pages_reset();
-    plots_reset();
+    reset_program_state();
     init_screen();
     if (!digitImages) load_digit_images();
     draw_pages();
@@ -55,10 +48,9 @@ void wobble(int pass) {
     }
 }
 
-// One pass at real time; one pass in 60 begins a minute. The index stays below the first
-// rescale so that no pass redraws the whole page.
-void BM_PlotPass(benchmark::State& state) {
-    prepare(static_cast<int>(state.range(0)));
+// Passes with moving values. The index stays below the first rescale so that no pass redraws
+// the whole page.
+void plot_passes(benchmark::State& state) {
     int pass = 0;
     for (auto _ : state) {
         wobble(++pass);
@@ -68,6 +60,12 @@ void BM_PlotPass(benchmark::State& state) {
         }
         plot_pass();
     }
+}
+
+// One pass at real time; one pass in 60 begins a minute.
+void BM_PlotPass(benchmark::State& state) {
+    prepare(static_cast<int>(state.range(0)));
+    plot_passes(state);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PlotPass)->Arg(1)->Arg(3);
@@ -77,15 +75,7 @@ void BM_PlotPassMinute(benchmark::State& state) {
     prepare(static_cast<int>(state.range(0)));
     clockSpeed = 2;
     fastMachine = 1;
-    int pass = 0;
-    for (auto _ : state) {
-        wobble(++pass);
-        if (sampleIndex >= 59) {
-            sampleIndex = 1;
-            rescaleLimit = 60;
-        }
-        plot_pass();
-    }
+    plot_passes(state);
 }
 BENCHMARK(BM_PlotPassMinute)->Arg(1)->Arg(3);
 

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "display/font.h"
 #include "display/graphics.h"
 #include "display/pages.h"
 #include "display/plots.h"
@@ -14,36 +13,15 @@
 #include "model/patient.h"
 #include "model/sim_clock.h"
 #include "model/uptake.h"
+#include "tests/support/program_state.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/test_host.h"
 
 namespace {
 
-bool text_at(int page, int row, int column, const std::string& text, int colour) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const uint8_t* glyph = font_glyph(static_cast<uint8_t>(text[i]));
-        const int x0 = 8 * (column - 1 + static_cast<int>(i));
-        for (int r = 0; r < 14; ++r)
-            for (int c = 0; c < 8; ++c)
-                if (pixel_at(page, x0 + c, 14 * (row - 1) + r) !=
-                    ((glyph[r] & (0x80 >> c)) ? colour : 0))
-                    return false;
-    }
-    return true;
-}
-
 class ClockReadoutTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        test_host_reset();
-        graphics_reset();
-        set_video_mode(16);
-        agents_reset();
-        uptake_reset();
-        sim_clock_reset();
-        patient_reset();
-        pages_reset();
-        plots_reset();
-    }
+    void SetUp() override { reset_program_state(); }
 };
 
 TEST_F(ClockReadoutTest, PassesCarryIntoMinutesAndHours) {

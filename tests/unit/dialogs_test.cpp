@@ -3,18 +3,12 @@
 // the hand-over to the help viewer.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "display/font.h"
 #include "display/graphics.h"
 #include "display/pages.h"
 #include "menus/agent_parameters.h"
@@ -24,102 +18,21 @@
 #include "model/sim_clock.h"
 #include "platform/platform.h"
 #include "shell/keys.h"
+#include "tests/support/key_words.h"
+#include "tests/support/modal_screen.h"
+#include "tests/support/program_state.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/test_host.h"
 
 namespace {
 
-constexpr uint16_t keyDown = 0x5000;
-constexpr uint16_t keyUp = 0x4800;
-constexpr uint16_t keyLeft = 0x4B00;
-constexpr uint16_t keyRight = 0x4D00;
-constexpr uint16_t keyEnter = 0x1C0D;
-constexpr uint16_t keyEsc = 0x011B;
-constexpr uint16_t keyF1 = 0x3B00;
-constexpr uint16_t keyBackspace = 0x0E08;
-
-// What length cells from (row, column) of a page show as glyphs in colour fg over colour bg; a
-// cell that is no glyph in those colours reads '?', and a blank cell reads ' '.
-std::string shown_text(int page, int row, int column, int length, int fg, int bg = 0) {
-    std::string text;
-    for (int i = 0; i < length; ++i) {
-        const int left = cellWidth * (column - 1 + i);
-        const int top = cellHeight * (row - 1);
-        char found = '?';
-        for (int candidate = 0x20; candidate < 0x120; ++candidate) {
-            const uint8_t ch = static_cast<uint8_t>(candidate & 0xFF);
-            const uint8_t* glyph = font_glyph(ch);
-            bool same = true;
-            for (int r = 0; r < cellHeight && same; ++r)
-                for (int b = 0; b < cellWidth && same; ++b)
-                    same = pixel_at(page, left + b, top + r) ==
-                           ((glyph[r] & (0x80 >> b)) != 0 ? fg : bg);
-            if (same) {
-                found = static_cast<char>(ch);
-                break;
-            }
-        }
-        text += found;
-    }
-    return text;
-}
-
 std::string shown(int row, int column, const std::string& expected, int fg) {
-    return shown_text(0, row, column, static_cast<int>(expected.size()), fg);
+    return screen_text(0, row, column, static_cast<int>(expected.size()), fg);
 }
 
 void queue(const std::vector<uint16_t>& keys) {
     for (uint16_t key : keys)
         test_host_key(key);
-}
-
-// A dialog is modal and the test host ends the process when it waits for a key that is not
-// queued. To see the screen at that moment the dialog runs in a child process, whose exit
-// handler sends both pages back through a pipe.
-int screenPipe = -1;
-
-void send_screen_and_end() {
-    const char* bytes = reinterpret_cast<const char*>(&graphics);
-    size_t left = sizeof graphics;
-    while (left > 0) {
-        const ssize_t written = write(screenPipe, bytes, left);
-        if (written <= 0) std::_Exit(3);
-        bytes += written;
-        left -= static_cast<size_t>(written);
-    }
-    std::_Exit(0);
-}
-
-// Runs the dialog with the keys queued so far until it waits for one more; true when it did,
-// and then graphics holds the screen as the child left it.
-bool screen_at_key_wait(void (*dialog)()) {
-    int ends[2] = {-1, -1};
-    if (pipe(ends) != 0) return false;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ends[0]);
-        const int quiet = open("/dev/null", O_WRONLY); // the host's note on the missing key
-        if (quiet >= 0) dup2(quiet, 2);
-        screenPipe = ends[1];
-        std::atexit(send_screen_and_end);
-        dialog();
-        std::_Exit(2); // the dialog ended without waiting
-    }
-    close(ends[1]);
-    std::vector<char> received;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = read(ends[0], chunk, sizeof chunk);
-        if (got <= 0) break;
-        received.insert(received.end(), chunk, chunk + got);
-    }
-    close(ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || received.size() != sizeof graphics)
-        return false;
-    std::memcpy(static_cast<void*>(&graphics), received.data(), sizeof graphics);
-    return true;
 }
 
 void run_user_agent_editor() {
@@ -129,14 +42,7 @@ void run_user_agent_editor() {
 class DialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        test_host_reset();
-        graphics_reset();
-        set_video_mode(16);
-        pages_reset();
-        agents_reset();
-        patient_reset();
-        sim_clock_reset();
-        menus_reset();
+        reset_program_state();
         workRecord = AgentRecord{};
         activeMenuKey = 32;
         set_active_page(0);

@@ -3,8 +3,6 @@
 // the pushed-back menu key; and the format of the help text that ships with the program.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,7 +15,6 @@
 #include "display/clock_readout.h"
 #include "display/console_text.h"
 #include "display/digits.h"
-#include "display/font.h"
 #include "display/graphics.h"
 #include "display/pages.h"
 #include "display/plots.h"
@@ -27,97 +24,22 @@
 #include "model/uptake.h"
 #include "platform/platform.h"
 #include "shell/keys.h"
+#include "tests/support/key_words.h"
+#include "tests/support/modal_screen.h"
+#include "tests/support/program_state.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/test_host.h"
 
 namespace {
 
-constexpr uint16_t keyEnter = 0x1C0D;
-constexpr uint16_t keyEsc = 0x011B;
-constexpr uint16_t keyF1 = 0x3B00;
 constexpr int consoleColour = 15;
-
-// What length cells from (row, column) of a page show as glyphs in colour fg over colour bg; a
-// cell that is no glyph in those colours reads '?', and a blank cell reads ' '.
-std::string shown_text(int page, int row, int column, int length, int fg, int bg = 0) {
-    std::string text;
-    for (int i = 0; i < length; ++i) {
-        const int left = cellWidth * (column - 1 + i);
-        const int top = cellHeight * (row - 1);
-        char found = '?';
-        for (int candidate = 0x20; candidate < 0x120; ++candidate) {
-            const uint8_t ch = static_cast<uint8_t>(candidate & 0xFF);
-            const uint8_t* glyph = font_glyph(ch);
-            bool same = true;
-            for (int r = 0; r < cellHeight && same; ++r)
-                for (int b = 0; b < cellWidth && same; ++b)
-                    same = pixel_at(page, left + b, top + r) ==
-                           ((glyph[r] & (0x80 >> b)) != 0 ? fg : bg);
-            if (same) {
-                found = static_cast<char>(ch);
-                break;
-            }
-        }
-        text += found;
-    }
-    return text;
-}
 
 // A whole text row of page 0 in the console's colour, trailing blanks removed.
 std::string console_row(int row) {
-    std::string text = shown_text(0, row, 1, textColumns, consoleColour);
+    std::string text = screen_text(0, row, 1, textColumns, consoleColour);
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
     return text;
-}
-
-// The viewer is modal and the test host ends the process when it waits for a key that is not
-// queued. To see the screen at a prompt the viewer runs in a child process, whose exit handler
-// sends the graphics state back through a pipe.
-int screenPipe = -1;
-
-void send_screen_and_end() {
-    const char* bytes = reinterpret_cast<const char*>(&graphics);
-    size_t left = sizeof graphics;
-    while (left > 0) {
-        const ssize_t written = write(screenPipe, bytes, left);
-        if (written <= 0) std::_Exit(3);
-        bytes += written;
-        left -= static_cast<size_t>(written);
-    }
-    std::_Exit(0);
-}
-
-// Runs the viewer with the keys queued so far until it waits for one more; true when it did,
-// and then graphics holds the screen as the child left it.
-bool screen_at_prompt() {
-    int ends[2] = {-1, -1};
-    if (pipe(ends) != 0) return false;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ends[0]);
-        const int quiet = open("/dev/null", O_WRONLY); // the host's note on the missing key
-        if (quiet >= 0) dup2(quiet, 2);
-        screenPipe = ends[1];
-        std::atexit(send_screen_and_end);
-        help_viewer();
-        std::_Exit(2); // the viewer ended without waiting
-    }
-    close(ends[1]);
-    std::vector<char> received;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = read(ends[0], chunk, sizeof chunk);
-        if (got <= 0) break;
-        received.insert(received.end(), chunk, chunk + got);
-    }
-    close(ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || received.size() != sizeof graphics)
-        return false;
-    std::memcpy(static_cast<void*>(&graphics), received.data(), sizeof graphics);
-    return true;
 }
 
 int changed_pixels_besides_speed_label(const GraphicsState& before, int page) {
@@ -195,11 +117,11 @@ TEST_F(ConsoleText, StartsWhereTheTextPositionWasSetAndKeepsTheTextColour) {
     set_text_colour(11);
     set_text_position(25, 50);
     console_put_text("Prompt");
-    EXPECT_EQ("Prompt", shown_text(0, 25, 50, 6, consoleColour));
+    EXPECT_EQ("Prompt", screen_text(0, 25, 50, 6, consoleColour));
     EXPECT_EQ(11, graphics.textColour);
     console_home();
     console_put_char('H');
-    EXPECT_EQ("H", shown_text(0, 1, 1, 1, consoleColour));
+    EXPECT_EQ("H", screen_text(0, 1, 1, 1, consoleColour));
 }
 
 // ---- the help viewer ------------------------------------------------------------------------
@@ -207,15 +129,7 @@ TEST_F(ConsoleText, StartsWhereTheTextPositionWasSetAndKeepsTheTextColour) {
 class HelpViewer : public ::testing::Test {
   protected:
     void SetUp() override {
-        test_host_reset();
-        graphics_reset();
-        set_video_mode(16);
-        pages_reset();
-        plots_reset();
-        agents_reset();
-        sim_clock_reset();
-        uptake_reset();
-        menus_reset();
+        reset_program_state();
         activeMenuKey = 32;
         if (!digitImages) load_digit_images();
         char pattern[] = "/tmp/vapora-help-XXXXXX";
@@ -249,7 +163,7 @@ TEST_F(HelpViewer, ShowsTheFirstPageOnBlueWithItsPrompt) {
     write_help(twoPages);
     visualPage = 1;
     set_visual_page(1);
-    ASSERT_TRUE(screen_at_prompt());
+    ASSERT_TRUE(screen_at_key_wait(help_viewer));
     EXPECT_EQ(0, graphics.visualPage);
     EXPECT_EQ(0, graphics.activePage);
     EXPECT_EQ(backgroundBlue, graphics.background);
@@ -257,8 +171,8 @@ TEST_F(HelpViewer, ShowsTheFirstPageOnBlueWithItsPrompt) {
     EXPECT_EQ(" two", console_row(2));
     for (int row = 3; row <= 24; ++row)
         EXPECT_EQ("", console_row(row)) << row;
-    EXPECT_EQ("Press \x11\xd9 to continue", shown_text(0, 25, 50, 20, consoleColour));
-    EXPECT_EQ(std::string(49, ' '), shown_text(0, 25, 1, 49, consoleColour));
+    EXPECT_EQ("Press \x11\xd9 to continue", screen_text(0, 25, 50, 20, consoleColour));
+    EXPECT_EQ(std::string(49, ' '), screen_text(0, 25, 1, 49, consoleColour));
 }
 
 TEST_F(HelpViewer, EnterTurnsToTheNextPage) {
@@ -266,10 +180,10 @@ TEST_F(HelpViewer, EnterTurnsToTheNextPage) {
     test_host_key('x'); // ignored at the prompt
     test_host_key(keyF1);
     test_host_key(keyEnter);
-    ASSERT_TRUE(screen_at_prompt());
+    ASSERT_TRUE(screen_at_key_wait(help_viewer));
     EXPECT_EQ(" three", console_row(1));
     EXPECT_EQ("", console_row(2));
-    EXPECT_EQ("Press \x11\xd9 to continue", shown_text(0, 25, 50, 20, consoleColour));
+    EXPECT_EQ("Press \x11\xd9 to continue", screen_text(0, 25, 50, 20, consoleColour));
 }
 
 TEST_F(HelpViewer, PagesEndAtTheLastFormFeedAndTheMenuComesBack) {
@@ -309,7 +223,7 @@ TEST_F(HelpViewer, TextWithoutFormFeedGoesStraightBackToPageZero) {
 TEST_F(HelpViewer, LongLinesAreReadInPiecesOf80) {
     const std::string eighty(80, 'A');
     write_help(eighty + "\r\n" + eighty + "BBBBB\r\nnext\r\n\f\r\n");
-    ASSERT_TRUE(screen_at_prompt());
+    ASSERT_TRUE(screen_at_key_wait(help_viewer));
     // Exactly 80: the 80 characters after their space, then the line end alone after its own.
     EXPECT_EQ(" " + std::string(79, 'A'), console_row(1));
     EXPECT_EQ("A", console_row(2));
@@ -321,7 +235,7 @@ TEST_F(HelpViewer, LongLinesAreReadInPiecesOf80) {
 
 TEST_F(HelpViewer, ReadsTheFileInTheCurrentDirectoryFirst) {
     write_help("from here\r\n\f\r\n");
-    ASSERT_TRUE(screen_at_prompt());
+    ASSERT_TRUE(screen_at_key_wait(help_viewer));
     EXPECT_EQ(" from here", console_row(1));
 }
 
@@ -342,7 +256,7 @@ TEST_F(HelpViewer, MissingFileTouchesNoPage) {
     EXPECT_EQ(32, activeMenuKey);
     EXPECT_EQ(1, graphics.visualPage);
     for (int page = 0; page < 2; ++page) {
-        EXPECT_EQ("X10", shown_text(page, 1, 59, 3, speedLabelColour)) << page;
+        EXPECT_EQ("X10", screen_text(page, 1, 59, 3, speedLabelColour)) << page;
         EXPECT_EQ(0, changed_pixels_besides_speed_label(before, page)) << page;
     }
 }
@@ -359,7 +273,7 @@ TEST_F(HelpViewer, RebuildsPageZeroAndReturnsToThePageOnView) {
     EXPECT_EQ(backgroundBlack, graphics.background);
     // Both pages as they were, apart from the speed label written on row 1 of each.
     for (int page = 0; page < 2; ++page) {
-        EXPECT_EQ("X10", shown_text(page, 1, 59, 3, speedLabelColour)) << page;
+        EXPECT_EQ("X10", screen_text(page, 1, 59, 3, speedLabelColour)) << page;
         EXPECT_EQ(0, changed_pixels_besides_speed_label(before, page)) << page;
     }
 }
@@ -392,8 +306,8 @@ TEST_F(HelpViewer, RebuildWhileRunningRedrawsTheBars) {
             ASSERT_EQ(0, pixel_at(0, x, y)) << x;
     for (int x = 0; x <= 620; ++x)
         ASSERT_EQ(frameColour, pixel_at(0, x, 28)) << x;
-    EXPECT_EQ("Isoflurane", shown_text(0, 2, 1, 10, agentColour[1]));
-    EXPECT_EQ("Isoflurane", shown_text(1, 2, 1, 10, agentColour[1]));
+    EXPECT_EQ("Isoflurane", screen_text(0, 2, 1, 10, agentColour[1]));
+    EXPECT_EQ("Isoflurane", screen_text(1, 2, 1, 10, agentColour[1]));
 }
 
 // ---- the help text that ships with the program ------------------------------------------------

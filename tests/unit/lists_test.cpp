@@ -7,56 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "display/font.h"
 #include "display/graphics.h"
 #include "display/pages.h"
 #include "menus/popup.h"
 #include "platform/platform.h"
+#include "tests/support/key_words.h"
+#include "tests/support/program_state.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/test_host.h"
 
-// The text that length cells from (row, column) of a page show as glyphs in colour fg over bg;
-// a cell that is not one glyph in those colours reads '?'. The menus' tests use it too.
-std::string screen_text(int page, int row, int column, int length, int fg, int bg = 0) {
-    std::string text;
-    for (int i = 0; i < length; ++i) {
-        const int left = cellWidth * (column - 1 + i);
-        const int top = cellHeight * (row - 1);
-        char found = '?';
-        // The space first: 0x00, 0x20 and 0xFF all draw blank.
-        for (int candidate = 0x20; candidate < 0x120; ++candidate) {
-            const uint8_t ch = static_cast<uint8_t>(candidate & 0xFF);
-            const uint8_t* glyph = font_glyph(ch);
-            bool same = true;
-            for (int r = 0; r < cellHeight && same; ++r)
-                for (int b = 0; b < cellWidth && same; ++b)
-                    same = pixel_at(page, left + b, top + r) ==
-                           ((glyph[r] & (0x80 >> b)) != 0 ? fg : bg);
-            if (same) {
-                found = static_cast<char>(ch);
-                break;
-            }
-        }
-        text += found;
-    }
-    return text;
-}
-
 namespace {
-
-constexpr uint16_t keyDown = 0x5000;
-constexpr uint16_t keyUp = 0x4800;
-constexpr uint16_t keyEnter = 0x1C0D;
-constexpr uint16_t keyEsc = 0x011B;
-constexpr uint16_t keyF1 = 0x3B00;
-constexpr uint16_t keyF2 = 0x3C00;
-
-// A background every pixel of which tells where it came from, on both pages.
-void paint_pattern() {
-    for (int page = 0; page < 2; ++page)
-        for (int y = 0; y < screenHeight; ++y)
-            for (int x = 0; x < screenWidth; ++x)
-                graphics.pages[page][y][x] = static_cast<uint8_t>((x * 7 + y * 3 + page * 5) % 16);
-}
 
 bool pixels_inverted(int page, int x1, int y1, int x2, int y2,
                      const uint8_t (&before)[2][screenHeight][screenWidth]) {
@@ -77,11 +37,9 @@ bool pixels_same(int page, int x1, int y1, int x2, int y2,
 class ListTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        test_host_reset();
-        graphics_reset();
-        set_video_mode(16);
-        pages_reset();
-        paint_pattern();
+        reset_program_state();
+        // A background every pixel of which tells where it came from, on both pages.
+        paint_pattern(7, 3, 5);
         listEscaped = 0;
         helpRequested = 0;
     }

@@ -18,18 +18,12 @@
 #include "model/sim_clock.h"
 #include "platform/platform.h"
 #include "shell/keys.h"
+#include "tests/support/key_words.h"
+#include "tests/support/program_state.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/test_host.h"
 
-// Defined in lists_test.cpp: the text that cells show as glyphs in colour fg over bg.
-std::string screen_text(int page, int row, int column, int length, int fg, int bg = 0);
-
 namespace {
-
-constexpr uint16_t keyDown = 0x5000;
-constexpr uint16_t keyUp = 0x4800;
-constexpr uint16_t keyEnter = 0x1C0D;
-constexpr uint16_t keyEsc = 0x011B;
-constexpr uint16_t keyF1 = 0x3B00;
 
 using Keys = std::vector<uint16_t>;
 using Page = uint8_t[screenHeight][screenWidth];
@@ -42,13 +36,6 @@ void queue(const Keys& words) {
 // The text under the selection bar: colours inverted.
 std::string bar_text(int page, int row, int column, int length, int fg) {
     return screen_text(page, row, column, length, 15 - fg, 15);
-}
-
-void paint_pattern() {
-    for (int page = 0; page < 2; ++page)
-        for (int y = 0; y < screenHeight; ++y)
-            for (int x = 0; x < screenWidth; ++x)
-                graphics.pages[page][y][x] = static_cast<uint8_t>((x * 5 + y * 11 + page) % 16);
 }
 
 // What a menu left behind at the moment it waited for a key that was never queued.
@@ -117,17 +104,11 @@ bool pages_equal_outside(const Page (&before)[2], int y1, int y2) {
 class MenusTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        test_host_reset();
-        graphics_reset();
-        set_video_mode(16);
-        pages_reset();
-        agents_reset();
-        sim_clock_reset();
-        menus_reset();
+        reset_program_state();
         activeMenuKey = 32;
         listEscaped = 0;
         helpRequested = 0;
-        paint_pattern();
+        paint_pattern(5, 11, 1);
     }
     // After a menu: the help request handed on as the key h, or activeMenuKey back to space.
     void expect_hand_over(bool help, int16_t menuKey, const std::string& what) {
@@ -324,7 +305,7 @@ TEST_F(AgentMenuDeathTest, LinesForSevenAndEightAgentsAndWhileRunning) {
          20},
     };
     for (const AgentLinesCase& c : cases) {
-        paint_pattern();
+        paint_pattern(5, 11, 1);
         std::strcpy(userAgentName, "Abcdefghijklmnopqrs");
         agentNames[8] = userAgentName;
         simulatedAgentCount = c.agentCount;
@@ -359,7 +340,7 @@ TEST_F(AgentMenuDeathTest, LinesForSevenAndEightAgentsAndWhileRunning) {
 TEST_F(AgentMenuTest, ClosingRestoresBothPagesAndRewritesTheAgentLine) {
     simulationRunning = 1;
     for (int16_t page : {0, 1}) {
-        paint_pattern();
+        paint_pattern(5, 11, 1);
         visualPage = page;
         set_visual_page(page);
         set_displayed({{1, 0}});
@@ -470,7 +451,7 @@ TEST_F(ExitMenuDeathTest, ListShowsContinueYellowUnderTheBar) {
 
 TEST_F(ExitMenuTest, ClosingRestoresThePageOnView) {
     for (int16_t page : {0, 1}) {
-        paint_pattern();
+        paint_pattern(5, 11, 1);
         visualPage = page;
         std::memcpy(before, graphics.pages, sizeof before);
         queue({keyDown, keyDown, keyDown, keyEnter});
@@ -523,7 +504,7 @@ TEST_F(ClockMenuDeathTest, FastestLineFollowsTheMachineAndTheMarkIsYellow) {
     };
     const Case cases[] = {{0, "  Time X20", 20}, {1, "  Time X60", 60}};
     for (const Case& c : cases) {
-        paint_pattern();
+        paint_pattern(5, 11, 1);
         fastMachine = c.fast;
         run_until_key_wait(clock_menu);
         EXPECT_EQ(screen_text(0, 1, 52, 18, 10), "Select clock speed");
@@ -544,7 +525,7 @@ TEST_F(ClockMenuDeathTest, FastestLineFollowsTheMachineAndTheMarkIsYellow) {
 
 TEST_F(ClockMenuTest, ClosingRestoresThePageOnView) {
     for (int16_t page : {0, 1}) {
-        paint_pattern();
+        paint_pattern(5, 11, 1);
         visualPage = page;
         std::memcpy(before, graphics.pages, sizeof before);
         queue({keyDown, keyEnter});

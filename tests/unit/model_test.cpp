@@ -6,37 +6,16 @@
 #include <cstdio>
 #include <string>
 
-#include "display/font.h"
 #include "display/graphics.h"
 #include "model/agents.h"
 #include "model/patient.h"
 #include "model/sim_clock.h"
 #include "model/uptake.h"
+#include "tests/support/program_state.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/test_host.h"
 
 namespace {
-
-// The text that length cells from (row, column) of the active page show in colour fg over
-// black; '?' for a cell that is no glyph in those colours.
-std::string cell_text(int row, int column, int length, int fg) {
-    std::string text;
-    for (int i = 0; i < length; ++i) {
-        const int left = cellWidth * (column - 1 + i);
-        const int top = cellHeight * (row - 1);
-        char found = '?';
-        for (int candidate = 0x20; candidate < 0x120 && found == '?'; ++candidate) {
-            const uint8_t* glyph = font_glyph(static_cast<uint8_t>(candidate & 0xFF));
-            bool same = true;
-            for (int r = 0; r < cellHeight && same; ++r)
-                for (int b = 0; b < cellWidth && same; ++b)
-                    same = pixel_at(graphics.activePage, left + b, top + r) ==
-                           ((glyph[r] & (0x80 >> b)) != 0 ? fg : 0);
-            if (same) found = static_cast<char>(candidate & 0xFF);
-        }
-        text += found;
-    }
-    return text;
-}
 
 std::string shown(float value) {
     char text[16] = {};
@@ -47,13 +26,7 @@ std::string shown(float value) {
 class ModelTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        test_host_reset();
-        graphics_reset();
-        set_video_mode(16);
-        agents_reset();
-        patient_reset();
-        uptake_reset();
-        sim_clock_reset();
+        reset_program_state();
         init_n2o_decay_rate();
         set_text_colour(14);
     }
@@ -281,7 +254,8 @@ TEST_F(ModelTest, ValueTextsAreDrawnAtColumn32InTheCurrentColour) {
         set_text_colour(11);
         draw_patient_value(c.row);
         const int length = static_cast<int>(std::string(c.text).size());
-        EXPECT_EQ(cell_text(c.row + 2, 32, length, 11), c.text) << "row " << c.row;
+        EXPECT_EQ(screen_text(graphics.activePage, c.row + 2, 32, length, 11), c.text)
+            << "row " << c.row;
     }
 }
 
@@ -299,8 +273,8 @@ TEST_F(ModelTest, UnknownBuildAndRowsDrawNothing) {
 TEST_F(ModelTest, WeightChangeRedrawsOutputPlainThenWeightHighlighted) {
     for (int i = 0; i < 7; ++i)
         change_patient_parameter(1, +1); // 100 kg, then 20 kg
-    EXPECT_EQ(cell_text(6, 32, 9, 11), "1.4 l/min");
-    EXPECT_EQ(cell_text(3, 32, 8, 14), " 20.0 kg");
+    EXPECT_EQ(screen_text(graphics.activePage, 6, 32, 9, 11), "1.4 l/min");
+    EXPECT_EQ(screen_text(graphics.activePage, 3, 32, 8, 14), " 20.0 kg");
     EXPECT_EQ(graphics.textColour, 14);
 }
 

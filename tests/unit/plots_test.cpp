@@ -17,6 +17,8 @@
 #include "model/sim_clock.h"
 #include "model/uptake.h"
 #include "platform/platform.h"
+#include "tests/support/program_state.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/test_host.h"
 
 namespace {
@@ -27,32 +29,10 @@ float mac_value(double multiple) {
     return static_cast<float>(multiple * 40 * exactScale);
 }
 
-// Whether the cells from (row, column) show text in colour on colour 0, below pixel row first.
-bool text_at(int page, int row, int column, const std::string& text, int colour, int first = 0) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const uint8_t* glyph = font_glyph(static_cast<uint8_t>(text[i]));
-        const int x0 = 8 * (column - 1 + static_cast<int>(i));
-        for (int r = first; r < 14; ++r)
-            for (int c = 0; c < 8; ++c)
-                if (pixel_at(page, x0 + c, 14 * (row - 1) + r) !=
-                    ((glyph[r] & (0x80 >> c)) ? colour : 0))
-                    return false;
-    }
-    return true;
-}
-
 class PlotsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        test_host_reset();
-        graphics_reset();
-        set_video_mode(16);
-        agents_reset();
-        uptake_reset();
-        sim_clock_reset();
-        patient_reset();
-        pages_reset();
-        plots_reset();
+        reset_program_state();
         if (!digitImages) load_digit_images();
         if (!inspiredHistory) allocate_histories();
         for (float& scale : macScale)

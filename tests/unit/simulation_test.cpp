@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "display/font.h"
 #include "display/graphics.h"
 #include "display/pages.h"
 #include "menus/popup.h"
@@ -17,44 +16,16 @@
 #include "model/uptake.h"
 #include "platform/platform.h"
 #include "shell/simulation.h"
+#include "tests/support/program_state.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/test_host.h"
 
 namespace {
 
-// The text that length cells from (row, column) of a page show in colour fg over black; '?'
-// for a cell that is no glyph in those colours.
-std::string page_text(int page, int row, int column, int length, int fg) {
-    std::string text;
-    for (int i = 0; i < length; ++i) {
-        const int left = cellWidth * (column - 1 + i);
-        const int top = cellHeight * (row - 1);
-        char found = '?';
-        for (int candidate = 0x20; candidate < 0x120 && found == '?'; ++candidate) {
-            const uint8_t* glyph = font_glyph(static_cast<uint8_t>(candidate & 0xFF));
-            bool same = true;
-            for (int r = 0; r < cellHeight && same; ++r)
-                for (int b = 0; b < cellWidth && same; ++b)
-                    same = pixel_at(page, left + b, top + r) ==
-                           ((glyph[r] & (0x80 >> b)) != 0 ? fg : 0);
-            if (same) found = static_cast<char>(candidate & 0xFF);
-        }
-        text += found;
-    }
-    return text;
-}
-
 class SimulationTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        test_host_reset();
-        graphics_reset();
-        set_video_mode(16);
-        pages_reset();
-        agents_reset();
-        patient_reset();
-        uptake_reset();
-        sim_clock_reset();
-        simulation_reset();
+        reset_program_state();
         init_n2o_decay_rate();
         // What the start computes before any step runs.
         compute_mac_scales();
@@ -261,33 +232,26 @@ TEST_F(SimulationTest, StartSizesThePatientCalibratesAndShowsTheClock) {
     EXPECT_EQ(lastClockMs, clock_ms());
     EXPECT_EQ(clock_ms(), 1211);
     for (int page = 0; page < 2; ++page)
-        EXPECT_EQ(page_text(page, 1, 50, 8, 10), "00:00:00") << "page " << page;
+        EXPECT_EQ(screen_text(page, 1, 50, 8, 10), "00:00:00") << "page " << page;
 }
 
 // ---- pop-up boxes ----------------------------------------------------------------------------
-
-void paint_pattern() {
-    for (int page = 0; page < 2; ++page)
-        for (int y = 0; y < screenHeight; ++y)
-            for (int x = 0; x < screenWidth; ++x)
-                graphics.pages[page][y][x] = static_cast<uint8_t>((x * 5 + y * 3 + page) % 16);
-}
 
 bool pages_equal(const GraphicsState& a, const GraphicsState& b) {
     return std::memcmp(a.pages, b.pages, sizeof a.pages) == 0;
 }
 
 TEST_F(SimulationTest, BoxIsFramedOverBlackAndCloseRestoresEveryPixel) {
-    paint_pattern();
+    paint_pattern(5, 3, 1);
     const GraphicsState before = graphics;
     void* image = box_open(8, 1, 38, 12, 11);
     // Frame rows 1 and 13, columns 8 and 47.
-    EXPECT_EQ(page_text(0, 1, 8, 3, 11), "\xC9\xCD\xCD");
-    EXPECT_EQ(page_text(0, 1, 46, 2, 11), "\xCD\xBB");
-    EXPECT_EQ(page_text(0, 7, 8, 2, 11), "\xBA ");
-    EXPECT_EQ(page_text(0, 7, 47, 1, 11), "\xBA");
-    EXPECT_EQ(page_text(0, 13, 8, 1, 11), "\xC8");
-    EXPECT_EQ(page_text(0, 13, 47, 1, 11), "\xBC");
+    EXPECT_EQ(screen_text(0, 1, 8, 3, 11), "\xC9\xCD\xCD");
+    EXPECT_EQ(screen_text(0, 1, 46, 2, 11), "\xCD\xBB");
+    EXPECT_EQ(screen_text(0, 7, 8, 2, 11), "\xBA ");
+    EXPECT_EQ(screen_text(0, 7, 47, 1, 11), "\xBA");
+    EXPECT_EQ(screen_text(0, 13, 8, 1, 11), "\xC8");
+    EXPECT_EQ(screen_text(0, 13, 47, 1, 11), "\xBC");
     // The cleared rectangle reaches one pixel beyond the frame on the right and below.
     EXPECT_EQ(pixel_at(0, 8 * 47, 14 * 5), 0);
     EXPECT_EQ(pixel_at(0, 8 * 20, 14 * 13), 0);
@@ -299,7 +263,7 @@ TEST_F(SimulationTest, BoxIsFramedOverBlackAndCloseRestoresEveryPixel) {
 }
 
 TEST_F(SimulationTest, MessageBoxTakesAKeyTypedBeforeAndDiscardsTheRest) {
-    paint_pattern();
+    paint_pattern(5, 3, 1);
     const GraphicsState before = graphics;
     test_host_type("xyz");
     test_host_key(0x3B00); // F1: both halves go
@@ -325,8 +289,8 @@ TEST_F(SimulationDeathTest, BoxWithoutMemoryEndsTheProgramWithCode10) {
 // At the exit of a child that blocked in a message box: what the box shows on the page on view.
 void print_message_box() {
     std::fprintf(stderr, "[%s] [%s] failed %d, key waiting %d\n",
-                 page_text(visualPage, 14, 40, 31, 7).c_str(),
-                 page_text(visualPage, 16, 52, 11, 7).c_str(), calculationFailed,
+                 screen_text(visualPage, 14, 40, 31, 7).c_str(),
+                 screen_text(visualPage, 16, 52, 11, 7).c_str(), calculationFailed,
                  console_key_waiting() ? 1 : 0);
 }
 
@@ -365,8 +329,8 @@ TEST_F(SimulationTest, FailedStepShowsBothMessagesInOrderThenPushesBackE) {
                                     "Unable to continue calculations"};
     for (int i = 0; i < 2; ++i) {
         std::memcpy(graphics.pages[1], testHost.screensOnWait[i].data(), sizeof graphics.pages[1]);
-        EXPECT_EQ(page_text(1, 14, 40, 31, 7).substr(0, std::strlen(messages[i])), messages[i]);
-        EXPECT_EQ(page_text(1, 16, 52, 11, 7), "Press a key");
+        EXPECT_EQ(screen_text(1, 14, 40, 31, 7).substr(0, std::strlen(messages[i])), messages[i]);
+        EXPECT_EQ(screen_text(1, 16, 52, 11, 7), "Press a key");
     }
     EXPECT_EQ(calculationFailed, 1);
     EXPECT_EQ(console_read_byte(), 'e');
