@@ -370,7 +370,9 @@ TEST(HelpText, KeepsTheFileFormat) {
         EXPECT_LE(pages[p].size(), 24u) << "page " << p + 1;
         EXPECT_FALSE(pages[p].empty()) << "page " << p + 1;
         for (const std::string& line : pages[p]) {
-            EXPECT_LE(line.size(), 79u) << "page " << p + 1 << ": " << line;
+            // One read takes at most 80 bytes: a 79-character line and its CR fill it, and the
+            // LF read alone would push the next line one column in. So 78 at most.
+            EXPECT_LE(line.size(), 78u) << "page " << p + 1 << ": " << line;
             for (char c : line)
                 EXPECT_GE(static_cast<uint8_t>(c), 0x20) << "page " << p + 1 << ": " << line;
         }
