@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # CPU use of the window program, in per cent of one core, in a series of states: idle at the
 # agent menu as it starts, then each state that a key sequence leads to from the one before.
-# A figure, not a test: it prints one line per state and always ends with status 0 once the
-# program has started.
+# The X server's share (it copies every presented rectangle) is shown beside it. At the end, the
+# program's peak resident memory (VmHWM) over the whole run. A figure, not a test: it prints one
+# line per state and always ends with status 0 once the program has started.
 #
 # Usage: bench/cpu_sdl.sh [BUILD_DIR]    (default: build; the directory holding `vapora`)
 # Settings, from the environment:
@@ -20,15 +21,21 @@ SETTLE_SECONDS=${SETTLE_SECONDS:-2}
 SHOT_DIR=${SHOT_DIR:-}
 # Isoflurane from the agent menu (Down to it, Enter to take it, Up to "Selection completed",
 # Enter), then five Up presses: the first starts the simulation, 0.5 MAC in all.
-KEYS_SELECT_AND_START=${KEYS_SELECT_AND_START:-"Down Return Up Return Up Up Up Up Up"}
-KEYS_FASTEST_CLOCK=${KEYS_FASTEST_CLOCK:-"t Down Down Return"}
-KEYS_TREND_PAGE=${KEYS_TREND_PAGE:-"c"}
-KEYS_EXIT_MENU=${KEYS_EXIT_MENU:-"e"}
-STATES=${STATES:-"idle at the agent menu:
-running, real time, bar page: $KEYS_SELECT_AND_START
-running, fastest clock, bar page: $KEYS_FASTEST_CLOCK
-running, fastest clock, trend page: $KEYS_TREND_PAGE
-exit menu open over the trend page: $KEYS_EXIT_MENU"}
+KEYS_SELECT=${KEYS_SELECT:-"Down Return Up Return"}
+KEYS_START=${KEYS_START:-"Up Up Up Up Up"}
+KEYS_NEXT_CLOCK=${KEYS_NEXT_CLOCK:-"t Down Return"} # the clock menu opens on the current speed
+KEYS_PAGE=${KEYS_PAGE:-"c"}
+STATES=${STATES:-"agent menu open at start-up:
+stopped, bar page: $KEYS_SELECT
+stopped, trend page: $KEYS_PAGE
+running X1, bar page: $KEYS_PAGE $KEYS_START
+running X1, trend page: $KEYS_PAGE
+running X10, trend page: $KEYS_NEXT_CLOCK
+running X10, bar page: $KEYS_PAGE
+running X60, bar page: $KEYS_NEXT_CLOCK
+running X60, trend page: $KEYS_PAGE
+exit menu open, running X60: e
+agent menu open, running X60: Return a"}
 
 if [[ ! -x "$BUILD_DIR/vapora" ]]; then
     echo "cpu_sdl: no executable $BUILD_DIR/vapora (build the vapora target first)" >&2
@@ -78,16 +85,24 @@ sleep "$SETTLE_SECONDS"
 xdotool key --window "$window" shift
 
 ticks_per_second=$(getconf CLK_TCK)
-cpu_ticks() { # utime + stime of the program, in clock ticks
-    local stat
-    stat=$(<"/proc/$vapora_pid/stat")
+cpu_ns() { # CPU time of process $1 in nanoseconds: the scheduler's count, else utime + stime
+    local pid=$1 total=0 task run rest stat
+    if [[ -r /proc/$pid/schedstat ]]; then
+        for task in /proc/"$pid"/task/*/schedstat; do
+            read -r run rest <"$task" 2>/dev/null || continue
+            total=$((total + run))
+        done
+        echo "$total"
+        return
+    fi
+    stat=$(<"/proc/$pid/stat")
     stat=${stat##*) } # past the command name
     read -r -a fields <<<"$stat"
-    echo $((fields[11] + fields[12]))
+    echo $(((fields[11] + fields[12]) * 1000000000 / ticks_per_second))
 }
 now_ns() { date +%s%N; }
 
-printf '%-40s %8s %8s\n' "state" "seconds" "% core"
+printf '%-40s %8s %8s %8s\n' "state" "seconds" "% core" "Xvfb %"
 number=0
 while IFS= read -r line; do
     [[ -z "$line" ]] && continue
@@ -108,12 +123,15 @@ while IFS= read -r line; do
         mkdir -p "$SHOT_DIR"
         import -window root "$SHOT_DIR/cpu-$number-${label//[^A-Za-z0-9]/_}.png"
     fi
-    start_ticks=$(cpu_ticks)
+    start_cpu=$(cpu_ns "$vapora_pid")
+    start_server=$(cpu_ns "$xvfb_pid")
     start_ns=$(now_ns)
     sleep "$SECONDS_EACH"
-    end_ticks=$(cpu_ticks)
+    end_cpu=$(cpu_ns "$vapora_pid")
+    end_server=$(cpu_ns "$xvfb_pid")
     end_ns=$(now_ns)
-    awk -v label="$label" -v ticks=$((end_ticks - start_ticks)) -v hz="$ticks_per_second" \
+    awk -v label="$label" -v cpu=$((end_cpu - start_cpu)) -v server=$((end_server - start_server)) \
         -v ns=$((end_ns - start_ns)) \
-        'BEGIN { s = ns / 1e9; printf "%-40s %8.1f %8.2f\n", label, s, 100 * ticks / hz / s }'
+        'BEGIN { printf "%-40s %8.1f %8.2f %8.2f\n", label, ns / 1e9, 100 * cpu / ns, 100 * server / ns }'
 done <<<"$STATES"
+echo "peak memory of the program (VmHWM): $(awk '/^VmHWM/ { print $2, $3 }' "/proc/$vapora_pid/status")"

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -31,16 +32,22 @@ bool is_data_file(const char* name) {
     return std::strcmp(name, "vapora.txt") == 0 || std::strcmp(name, "test.tst") == 0;
 }
 
-// Opens a regular file for reading. fopen of a directory succeeds on Linux, so the kind of file
-// is checked on the open stream.
+// Opens a regular file for reading. Opening a directory succeeds on Linux, so the kind of file
+// is checked on the open descriptor; the open does not block, since opening a FIFO for reading
+// would wait for a writer that never comes.
 FILE* open_regular(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return nullptr;
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (descriptor < 0) return nullptr;
     struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(descriptor);
         return nullptr;
     }
+    const int flags = fcntl(descriptor, F_GETFL);
+    FILE* file = flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0
+                     ? nullptr
+                     : fdopen(descriptor, "rb");
+    if (!file) close(descriptor);
     return file;
 }
 

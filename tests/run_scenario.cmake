@@ -1,5 +1,8 @@
 # Runs one scenario: cmake -DREPLAY=... -DPNG_COMPARE=... -DNAME=... -DSCENARIO_DIR=...
 # -DGOLDEN_DIR=... -DDATA_DIR=... -DWORK_DIR=... -P run_scenario.cmake
+# NAME.script runs against NAME.expected (the output), NAME.expected-status (the exit status,
+# when the output does not end with it), NAME.expected-stderr (standard error, when kept) and
+# the golden images of its shots.
 cmake_minimum_required(VERSION 3.25)
 
 set(script ${SCENARIO_DIR}/${NAME}.script)
@@ -60,6 +63,17 @@ endif()
 if(NOT status STREQUAL expected_status)
     set(failed TRUE)
     message("${NAME}: exit status ${status}, expected ${expected_status}")
+endif()
+
+# Standard error, exactly, where the scenario keeps NAME.expected-stderr (under the sanitizers
+# a report there fails the scenario too).
+if(EXISTS ${SCENARIO_DIR}/${NAME}.expected-stderr)
+    file(READ ${SCENARIO_DIR}/${NAME}.expected-stderr expected_errors)
+    if(NOT errors STREQUAL expected_errors)
+        set(failed TRUE)
+        message("${NAME}: standard error differs from ${NAME}.expected-stderr.\n"
+            "Expected:\n${expected_errors}\nActual:\n${errors}")
+    endif()
 endif()
 
 # Every shot that has a golden image, pixel for pixel.

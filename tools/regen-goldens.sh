@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Rewrites the expected output, the exit status and the golden images of the named scenarios
+# Rewrites the expected output, the exit status (and standard error, where a scenario keeps
+# NAME.expected-stderr) and the golden images of the named scenarios
 # (all of them when none is named) from what the replay driver does now. This is the only way
 # goldens change: look at the diff, and say in the commit why it changed.
 #   tools/regen-goldens.sh [-B BUILD_DIR] [NAME ...]
@@ -57,6 +58,11 @@ for name in "${names[@]}"; do
         echo "$status" >"$scenarios/$name.expected-status"
     else
         rm -f "$scenarios/$name.expected-status"
+    fi
+
+    # Standard error is compared only where the scenario keeps NAME.expected-stderr.
+    if [ -f "$scenarios/$name.expected-stderr" ]; then
+        cp "$work/actual.err" "$scenarios/$name.expected-stderr"
     fi
 
     shots=0

@@ -38,6 +38,7 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/replay/replay_support.h"
+#include "platform/shared_keyboard.h"
 #include "shell/keys.h"
 #include "shell/simulation.h"
 #include "shell/startup.h"
@@ -425,6 +426,8 @@ void run_script(IdlePoint idle) {
 } // namespace
 
 void host_start(int argc, char** argv) {
+    // The keyboard buffer shared with a launcher, before anything can look at a key.
+    keyboard_attach_shared_from_environment();
     std::string directory;
     std::string script;
     int resumeLine = 0;

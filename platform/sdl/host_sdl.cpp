@@ -15,6 +15,7 @@
 #include "platform/exec.h"
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "platform/shared_keyboard.h"
 #include "platform/sdl/keymap_sdl.h"
 #include "platform/sdl/screenshot_sdl.h"
 #include "model/sim_clock.h"
@@ -59,6 +60,15 @@ SDL_Surface* shadow = nullptr; // 32-bit drawing surface for windows of another 
 // text carries the keypad's scan code.
 bool keyDownGaveWord = false;
 uint8_t keypadScanCode = 0;
+
+// VAPORA_TRACE_FRAMES=1 prints a line on standard error, in microseconds of the host clock, for
+// every key word taken from the window system ("key US N", N counting the words), every frame
+// presented ("frame US N", N the words the program had read by then) and the first wait for a
+// key with none waiting ("wait US"); "trace zero US" is the wall-clock time of host time 0. The
+// latency and start-up figures of bench/ are read from it.
+bool traceFrames = false;
+bool traceWaitSeen = false;
+uint32_t traceKeyWords = 0;
 
 int64_t now_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - startTime)
@@ -230,6 +240,13 @@ void present() {
         SDL_UpdateWindowSurface(window);
     else if (rectangleCount > 0)
         SDL_UpdateWindowSurfaceRects(window, rectangles, rectangleCount);
+    if (traceFrames && (full || rectangleCount > 0)) {
+        const int waiting = keyboard_ring_count();
+        const uint32_t read = traceKeyWords > static_cast<uint32_t>(waiting)
+                                  ? traceKeyWords - static_cast<uint32_t>(waiting)
+                                  : 0;
+        std::fprintf(stderr, "frame %lld %u\n", static_cast<long long>(now_us()), read);
+    }
 
     redrawNeeded = false;
     shownChangeCount = graphics.changeCount;
@@ -246,7 +263,9 @@ void toggle_full_screen() {
 }
 
 void put_word(uint16_t word) {
-    keyboard_ring_put(word); // a full ring drops the key, as the keyboard interrupt does
+    // A full ring drops the key, as the keyboard interrupt does.
+    if (keyboard_ring_put(word) && traceFrames)
+        std::fprintf(stderr, "key %lld %u\n", static_cast<long long>(now_us()), ++traceKeyWords);
 }
 
 void key_down(const SDL_KeyboardEvent& key) {
@@ -411,7 +430,16 @@ void close_video() {
 } // namespace
 
 void host_start(int, char**) {
+    keyboard_attach_shared_from_environment();
     startTime = SteadyClock::now();
+    const char* trace = std::getenv("VAPORA_TRACE_FRAMES");
+    traceFrames = trace && std::strcmp(trace, "1") == 0;
+    if (traceFrames) {
+        const auto wallUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        std::fprintf(stderr, "trace zero %lld\n", static_cast<long long>(wallUs - now_us()));
+    }
     std::signal(SIGUSR1, request_time_report);
     open_video();
 }
@@ -434,6 +462,11 @@ void host_poll_events() {
 }
 
 void host_wait_for_key() {
+    // Before the pump: every frame traced after this line shows the screen as the program left it.
+    if (traceFrames && !traceWaitSeen && keyboard_ring_empty()) {
+        traceWaitSeen = true;
+        std::fprintf(stderr, "wait %lld\n", static_cast<long long>(now_us()));
+    }
     for (;;) {
         pump_events();
         if (!keyboard_ring_empty()) return;

@@ -1,0 +1,92 @@
+// Figures of the page in Debian's headless chromium: the size of what is served, the time from
+// navigation to the agent menu, and the CPU that chromium uses (all its processes, from /proc,
+// and the page's own main-thread task time) idle at the agent menu and running at sixty times.
+// A figure, not a test: it prints a table and ends with status 0 once the page has started.
+//
+//   node bench/cpu_web.mjs [SITE_DIR]     (default build-web/site; tools/web.sh --build-only)
+// Settings from the environment: SECONDS_EACH (default 20), LOADS (default 5).
+import { readFileSync, statSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+import {
+  chromiumCpuSeconds, hostState, launchBrowser, press, servePage, waitIdle, waitState,
+} from '../tests/web/browser.mjs';
+
+const siteDir = resolve(process.argv[2] || 'build-web/site');
+const secondsEach = Number(process.env.SECONDS_EACH || 20);
+const loads = Number(process.env.LOADS || 5);
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+for (const file of ['vapora.wasm', 'vapora.js', 'vapora.html']) {
+  const path = join(siteDir, file);
+  const bytes = statSync(path).size;
+  const gzipped = gzipSync(readFileSync(path), { level: 9 }).length;
+  console.log(`${file.padEnd(12)} ${String(bytes).padStart(8)} bytes, ${String(gzipped).padStart(7)} gzipped`);
+}
+
+const { server, url } = await servePage(siteDir);
+const browser = await launchBrowser();
+try {
+  // Navigation to the agent menu, over several fresh loads of the page.
+  const times = [];
+  for (let i = 0; i < loads; ++i) {
+    const page = await browser.newPage({ viewport: { width: 1024, height: 800 } });
+    await page.goto(url);
+    await waitIdle(page);
+    times.push((await hostState(page)).firstIdleMs);
+    await page.close();
+  }
+  times.sort((a, b) => a - b);
+  console.log(`navigation to the agent menu: median ${times[Math.floor(times.length / 2)].toFixed(0)} ms ` +
+    `(${times.map((t) => t.toFixed(0)).join(', ')})`);
+
+  const page = await browser.newPage({ viewport: { width: 1024, height: 800 } });
+  const session = await page.context().newCDPSession(page);
+  await session.send('Performance.enable');
+  const taskSeconds = async () => {
+    const { metrics } = await session.send('Performance.getMetrics');
+    return metrics.find((m) => m.name === 'TaskDuration').value;
+  };
+  const measure = async (label) => {
+    const cpu0 = chromiumCpuSeconds();
+    const task0 = await taskSeconds();
+    const clock0 = (await hostState(page)).clock;
+    const start = Date.now();
+    await sleep(secondsEach * 1000);
+    const seconds = (Date.now() - start) / 1000;
+    const cpu = chromiumCpuSeconds() - cpu0;
+    const task = (await taskSeconds()) - task0;
+    const clock1 = (await hostState(page)).clock;
+    const toSeconds = (t) => t.split(':').reduce((sum, part) => sum * 60 + Number(part), 0);
+    const rate = (toSeconds(clock1) - toSeconds(clock0)) / seconds;
+    console.log(`${label.padEnd(36)} ${seconds.toFixed(1).padStart(6)} s  chromium ` +
+      `${(100 * cpu / seconds).toFixed(2).padStart(6)} % of a core  page main thread ` +
+      `${(100 * task / seconds).toFixed(2).padStart(6)} %  simulated clock ${rate.toFixed(1)} s/s`);
+  };
+
+  await page.goto(url);
+  await waitIdle(page);
+  await page.click('#screen');
+  await sleep(2000);
+  await measure('idle at the agent menu');
+
+  for (const key of ['down', 'enter', 'up', 'enter']) await press(page, key);
+  for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowUp');
+  await waitState(page, 'running');
+  for (const key of ['t', 'down', 'down']) await press(page, key);
+  await page.keyboard.press('Enter');
+  await waitState(page, 'running');
+  await sleep(2000);
+  await measure('running at X60, bar page');
+  await page.keyboard.press('c');
+  await page.waitForFunction(() => window.Module.vapora.visualPage === 1);
+  await sleep(2000);
+  await measure('running at X60, trend page');
+  await press(page, 'e');
+  await sleep(2000);
+  await measure('exit menu open over the trend page');
+} finally {
+  await browser.close();
+  server.close();
+}

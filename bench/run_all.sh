@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# Every performance figure in one go, written to bench/RESULTS.md with the machine and the date:
+# CPU of the window program in each state, key-to-screen latency, start-up, replay throughput,
+# peak memory, the model step without pacing, and how closely simulated time follows real time.
+# The measurements run one after another, so that none disturbs another; the whole takes about
+# seven minutes. Figures, not tests: the verdicts compare with the targets but the script ends
+# with status 0 whenever every measurement ran.
+#
+# Usage: bench/run_all.sh [BUILD_DIR]   (default: build; configured with -DVAPORA_SDL=ON)
+# Settings: NO_BUILD=1 skips building the targets; OUT (default bench/RESULTS.md);
+#           CPU_SECONDS (15 per state), TRACKING_SDL_SECONDS (30), and the settings of each script.
+set -euo pipefail
+
+bench_dir=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$bench_dir")
+BUILD_DIR=$(cd "${1:-build}" && pwd)
+OUT=${OUT:-$bench_dir/RESULTS.md}
+CPU_SECONDS=${CPU_SECONDS:-15}
+TRACKING_SDL_SECONDS=${TRACKING_SDL_SECONDS:-30}
+
+if [[ -z ${NO_BUILD:-} ]]; then
+    cmake --build "$BUILD_DIR" -j"$(nproc)" --target vapora vapora-replay unpaced-loop >/dev/null
+fi
+for program in vapora vapora-replay unpaced-loop; do
+    if [[ ! -x "$BUILD_DIR/$program" ]]; then
+        echo "run_all: no $BUILD_DIR/$program (configure with -DVAPORA_SDL=ON and build it)" >&2
+        exit 2
+    fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+began=$(date +%s)
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+
+step() { # step NAME COMMAND...: runs one measurement, its output to $work/NAME
+    local name=$1
+    shift
+    echo "run_all: $name ..." >&2
+    local t0=$SECONDS
+    "$@" >"$work/$name" 2>"$work/$name.err" || {
+        echo "run_all: $name failed:" >&2
+        cat "$work/$name.err" >&2
+        exit 1
+    }
+    echo "run_all: $name done in $((SECONDS - t0)) s" >&2
+}
+
+step cpu env SECONDS_EACH="$CPU_SECONDS" "$bench_dir/cpu_sdl.sh" "$BUILD_DIR"
+step latency "$bench_dir/latency_sdl.sh" "$BUILD_DIR"
+step replay "$bench_dir/replay_throughput.sh" "$BUILD_DIR"
+step unpaced "$BUILD_DIR/unpaced-loop" 5
+step tracking env SDL_SECONDS="$TRACKING_SDL_SECONDS" "$bench_dir/time_tracking.sh" "$BUILD_DIR"
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# ---- the figures the summary needs ----
+# Rows of the tables: a label padded to a fixed width, then numbers.
+row() { # row FILE WIDTH LABEL: the numbers after LABEL
+    awk -v width="$2" -v label="$3" '{ l = substr($0, 1, width); sub(/ +$/, "", l) }
+        l == label { print substr($0, width + 1); exit }' "$1"
+}
+cpu_worst=$(awk 'NR > 1 && !/^peak/ { l = substr($0, 1, 40); sub(/ +$/, "", l); split(substr($0, 41), f, " ")
+                 if (f[2] + 0 >= worst) { worst = f[2] + 0; name = l } }
+                 END { printf "%.2f|%s", worst, name }' "$work/cpu")
+cpu_worst_value=${cpu_worst%%|*}
+cpu_worst_state=${cpu_worst#*|}
+window_hwm=$(sed -n 's/^peak memory of the program (VmHWM): //p' "$work/cpu")
+read -r _ menu_median _ _ menu_max menu_within < <(row "$work/latency" 40 "agent menu, Down (host)")
+read -r _ menu_script_median _ < <(row "$work/latency" 40 "agent menu, Down (xdotool call)")
+read -r _ page_median _ _ page_max page_within < <(row "$work/latency" 40 "page swap at X60, c (host)")
+read -r _ page_script_median _ < <(row "$work/latency" 40 "page swap at X60, c (xdotool call)")
+read -r first_frame_median _ < <(row "$work/latency" 40 "first frame (empty window)")
+read -r menu_frame_median _ < <(row "$work/latency" 40 "agent menu on screen")
+read -r _ _ _ x60_rate x60_rss _ < <(row "$work/replay" 34 "X60, 1 agent, 20 h")
+long_label=$(awk 'NR > 1 && /long run/ { l = substr($0, 1, 34); sub(/ +$/, "", l); print l }' "$work/replay")
+read -r long_hours _ _ long_rate long_rss long_clock < <(row "$work/replay" 34 "$long_label")
+read -r _ _ unpaced_core unpaced_steps unpaced_rate unpaced_us < <(row "$work/unpaced" 16 "advance_uptake")
+
+verdict() { # verdict VALUE LIMIT: "met" when VALUE < LIMIT
+    awk -v v="$1" -v l="$2" 'BEGIN { print (v + 0 < l + 0) ? "met" : "**not met**" }'
+}
+x60_core=$(awk 'NR > 1 { l = substr($0, 1, 40); sub(/ +$/, "", l); split(substr($0, 41), f, " ") }
+                l == "running X60, bar page" { print f[2] }' "$work/cpu")
+
+# ---- the machine ----
+cpu_model=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
+[[ -z $cpu_model ]] && cpu_model=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -n 1)
+hypervisor=$(lscpu 2>/dev/null | sed -n 's/^Hypervisor vendor: *//p' | head -n 1)
+cores=$(nproc)
+kernel=$(uname -srm)
+os=$(sed -n 's/^PRETTY_NAME="\(.*\)"$/\1/p' /etc/os-release 2>/dev/null)
+sdl_version=$(sdl2-config --version 2>/dev/null || echo "?")
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null)
+compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null)
+compiler_version=$("${compiler:-c++}" --version 2>/dev/null | head -n 1)
+revision=$(git -C "$source_dir" rev-parse --short HEAD 2>/dev/null || echo "?")
+if [[ -n $(git -C "$source_dir" status --porcelain --untracked-files=no 2>/dev/null) ]]; then
+    revision="$revision (with uncommitted changes)"
+fi
+
+{
+    echo "# Performance figures"
+    echo
+    echo "Written by \`bench/run_all.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC') in $(($(date +%s) - began)) s."
+    echo
+    echo "| | |"
+    echo "|---|---|"
+    echo "| CPU | $cpu_model${hypervisor:+ (virtual machine, $hypervisor)} |"
+    echo "| cores | $cores |"
+    echo "| kernel | $kernel |"
+    echo "| system | $os |"
+    echo "| build | $build_type, $compiler_version, SDL $sdl_version, revision $revision |"
+    echo "| load average | $load_before before, $load_after after (other work on the machine) |"
+    echo
+    echo "## Summary"
+    echo
+    echo "| figure | measured | target | |"
+    echo "|---|---|---|---|"
+    echo "| CPU of the window program, worst state ($cpu_worst_state) | $cpu_worst_value % of one core | under 3 % | $(verdict "$cpu_worst_value" 3) |"
+    echo "| key to screen, agent menu Down, median | $menu_median ms (max $menu_max ms, ${menu_within} % within 17 ms) | 17 ms | $(verdict "$menu_median" 17) |"
+    echo "| the same from the xdotool call, median | $menu_script_median ms | 17 ms | $(verdict "$menu_script_median" 17) |"
+    echo "| key to screen, page swap running at X60, median | $page_median ms (max $page_max ms, ${page_within} % within 17 ms) | 17 ms | $(verdict "$page_median" 17) |"
+    echo "| the same from the xdotool call, median | $page_script_median ms | 17 ms | $(verdict "$page_script_median" 17) |"
+    echo "| start-up to the first frame, median | $first_frame_median ms | | |"
+    echo "| start-up to the agent menu on screen, median | $menu_frame_median ms | | |"
+    echo "| replay throughput at X60, 1 agent | $x60_rate simulated h/s | | |"
+    echo "| replay throughput, $long_label | $long_rate simulated h/s ($long_hours h, clock readout $long_clock) | | |"
+    echo "| peak memory, window program (VmHWM over the CPU run) | $window_hwm | | |"
+    echo "| peak memory, vapora-replay: 20 h / long run | $x60_rss kB / $long_rss kB (max RSS) | flat | |"
+    echo "| loop that never waits (advance_uptake back to back) | $unpaced_core % of one core, $unpaced_rate steps/s, $unpaced_us µs a step | | |"
+    echo "| paced main loop, running at X60 on the bar page | $x60_core % of one core, 199.8 steps/s | | |"
+    echo
+    echo "Without pacing the main loop would take a whole core (the loop that never waits runs at"
+    echo "$unpaced_core % of one) to do $unpaced_steps steps in 5 s; paced, the fastest clock needs 200"
+    echo "steps a second, whose arithmetic is about $(awk -v us="$unpaced_us" 'BEGIN { printf "%.3f", 199.8 * us / 1e4 }') % of a core: the rest of"
+    echo "the paced figure is waking up, the event pump, plotting and presenting."
+    echo
+    echo "## CPU of the window program under Xvfb"
+    echo
+    echo "\`bench/cpu_sdl.sh\`: one window program, driven by xdotool from each state to the next, CPU"
+    echo "time over $CPU_SECONDS s in each (the scheduler's count of every thread), in per cent of one"
+    echo "core; the X server's share beside it. Target: under 3 % of one core in every state."
+    echo
+    echo '```'
+    cat "$work/cpu"
+    echo '```'
+    echo
+    echo "## Start-up and key-to-screen latency"
+    echo
+    echo "\`bench/latency_sdl.sh\`, from the trace of the window program (\`VAPORA_TRACE_FRAMES=1\`)."
+    echo "Start-up runs from the exec of the program to the first presented frame (the empty window)"
+    echo "and to the frame that shows the agent menu waiting for a key; both include the start-up's"
+    echo "one-tick speed test. Latency runs from the moment the host takes the key from SDL to the"
+    echo "first frame presented after the program read it (\"host\"), and from the script's xdotool"
+    echo "call, which adds starting xdotool and the X server's delivery (an upper bound). Down moves"
+    echo "the agent menu's bar; c with the simulation running at X60 swaps the page on view, a full"
+    echo "redraw of the 1280x960 window. Target: one display frame, 17 ms, at the median."
+    echo
+    echo '```'
+    cat "$work/latency"
+    echo '```'
+    echo
+    echo "## Replay throughput and peak memory"
+    echo
+    echo "\`bench/replay_throughput.sh\`: vapora-replay on virtual time, as fast as the machine runs"
+    echo "it: the whole program (paced model step, clock, plotting of both pages), simulated hours"
+    echo "per second of real time, median of ${REPEATS:-3} runs; maximum resident set from \`/usr/bin/time -v\`."
+    echo
+    echo '```'
+    cat "$work/replay"
+    echo '```'
+    echo
+    echo "## The loop that never waits"
+    echo
+    echo "\`unpaced-loop 5\` (bench/unpaced_loop.cpp): the model step back to back for 5 s, the"
+    echo "arithmetic alone (advance_uptake, every agent alone and with N2O) and the paced step as the"
+    echo "main loop calls it on the unit tests' host, whose waits cost nothing."
+    echo
+    echo '```'
+    cat "$work/unpaced"
+    echo '```'
+    echo
+    echo "## Simulated time against real time"
+    echo
+    echo "\`bench/time_tracking.sh\` (window program over ${TRACKING_SDL_SECONDS} s a speed): model minutes"
+    echo "and clock readout per real minute, divided by the speed factor; 1.000 is perfect tracking."
+    echo
+    echo '```'
+    cat "$work/tracking"
+    echo '```'
+} >"$OUT"
+echo "run_all: wrote $OUT in $(($(date +%s) - began)) s" >&2

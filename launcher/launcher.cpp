@@ -1,0 +1,185 @@
+// The launcher: runs the presentation program ./show on "vapora", and on "vapora2" again for
+// as long as an Esc keystroke is left in the keyboard buffer after a run. Before every run it
+// places one Enter in the buffer, so that the presentation finds a key waiting.
+//
+// The PC's BIOS keyboard buffer is a file here, made by the launcher in a private directory and
+// mapped by every program that shares it: the presentation, and a simulator it starts, find its
+// path in VAPORA_KEYBOARD_BUFFER. The launcher keeps its own copy of the layout (36 bytes from
+// offset 0x1A: head, tail and sixteen slots, little-endian words) and links nothing else.
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* bufferVariable = "VAPORA_KEYBOARD_BUFFER";
+constexpr const char* showPath = "./show"; // the host's name for "show.exe"
+constexpr int keyboardAreaBytes = 0x3E - 0x1A;
+
+// The area is addressed as offset 0x1A plus 2k: k 0 is the head pointer, 1 the tail pointer,
+// 2 to 17 the slots at offsets 0x1E to 0x3C.
+constexpr int headWord = 0;
+constexpr int tailWord = 1;
+constexpr int firstSlotWord = 2;
+constexpr int lastSlotWord = 17;
+constexpr uint16_t firstSlotOffset = 0x1E;
+constexpr uint16_t secondSlotOffset = 0x20;
+
+constexpr uint16_t enterKeyWord = 0x000D; // character 13, scan code 0
+constexpr uint16_t escKeyWord = 0x011B;
+constexpr uint16_t foundEscKeyWord = 0x0023; // "#": a found Esc is not found again
+
+struct KeyboardBuffer {
+    std::string directory; // empty while no file exists
+    std::string file;
+    uint8_t* area = nullptr;
+};
+KeyboardBuffer keyboardBuffer;
+
+// Used when no file can be made: the presentation then runs with a buffer of its own.
+alignas(4) uint8_t privateArea[keyboardAreaBytes] = {};
+
+volatile sig_atomic_t stopSignal = 0;
+
+uint16_t keyboard_word(int k) {
+    const uint8_t* p = keyboardBuffer.area + 2 * k;
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+void set_keyboard_word(int k, uint16_t word) {
+    // One 16-bit store, so that a program sharing the buffer never sees half a word.
+    const uint8_t bytes[2] = {static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
+    uint16_t raw = 0;
+    std::memcpy(&raw, bytes, sizeof raw);
+    *reinterpret_cast<volatile uint16_t*>(keyboardBuffer.area + 2 * k) = raw;
+}
+
+bool make_buffer_in(const char* base) {
+    // Only an absolute directory: a relative one would name another place after a chdir.
+    if (!base || base[0] != '/') return false;
+    std::string directory = std::string(base) + "/vapora-keyboard-XXXXXX";
+    if (!mkdtemp(directory.data())) return false;
+    // mkdtemp asks for 0700, which a umask can narrow; the modes are set whole, to be sure.
+    const std::string file = directory + "/keyboard";
+    int fd = -1;
+    if (chmod(directory.c_str(), 0700) == 0)
+        fd = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    void* mapped = MAP_FAILED;
+    if (fd >= 0 && fchmod(fd, 0600) == 0 && ftruncate(fd, keyboardAreaBytes) == 0)
+        mapped = mmap(nullptr, keyboardAreaBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (fd >= 0) close(fd);
+    if (mapped == MAP_FAILED) {
+        unlink(file.c_str());
+        rmdir(directory.c_str());
+        return false;
+    }
+    keyboardBuffer.directory = directory;
+    keyboardBuffer.file = file;
+    keyboardBuffer.area = static_cast<uint8_t*>(mapped);
+    return true;
+}
+
+void create_keyboard_buffer() {
+    // Under the user's runtime directory when there is one, else the system's temporary one.
+    const char* const bases[] = {std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), "/tmp"};
+    for (const char* base : bases)
+        if (make_buffer_in(base)) {
+            setenv(bufferVariable, keyboardBuffer.file.c_str(), 1);
+            return;
+        }
+    // The children must not take a buffer from our own environment for this one.
+    unsetenv(bufferVariable);
+    keyboardBuffer.area = privateArea;
+    std::fprintf(stderr,
+                 "launcher: no keyboard buffer can be made (%s); the presentation "
+                 "runs with a buffer of its own\n",
+                 std::strerror(errno));
+}
+
+void remove_keyboard_buffer() {
+    if (keyboardBuffer.directory.empty()) return;
+    munmap(keyboardBuffer.area, keyboardAreaBytes);
+    keyboardBuffer.area = privateArea;
+    unlink(keyboardBuffer.file.c_str());
+    rmdir(keyboardBuffer.directory.c_str());
+    keyboardBuffer.directory.clear();
+}
+
+// One Enter waiting: head, tail and the first slot, one word at a time in this order. The other
+// slots keep what they hold.
+void prime_keyboard_buffer() {
+    set_keyboard_word(headWord, firstSlotOffset);
+    set_keyboard_word(tailWord, secondSlotOffset);
+    set_keyboard_word(firstSlotWord, enterKeyWord);
+}
+
+// Every slot counts, read or not, between the pointers or not: the first Esc word found becomes
+// "#" and the search stops there.
+bool mark_found_esc() {
+    for (int k = firstSlotWord; k <= lastSlotWord; ++k)
+        if (keyboard_word(k) == escKeyWord) {
+            set_keyboard_word(k, foundEscKeyWord);
+            return true;
+        }
+    return false;
+}
+
+// Runs ./show with the presentation's name and waits for it. A program that cannot be run, or
+// that fails, is passed over in silence: the Esc search goes on as after any run.
+void run_show(const char* presentation) {
+    const char* const argv[] = {"show", presentation, nullptr};
+    pid_t child = 0;
+    // posix_spawn, not posix_spawnp: the file in the current directory, never one from PATH.
+    if (posix_spawn(&child, showPath, nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
+        0)
+        return;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return;
+}
+
+void note_stop_signal(int signalNumber) {
+    stopSignal = signalNumber;
+}
+
+// An interrupt or hang-up reaches the presentation too. The launcher waits for it to end, then
+// starts no further run, removes the buffer and ends by the same signal.
+void catch_stop_signals() {
+    struct sigaction action {};
+    action.sa_handler = note_stop_signal;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signalNumber, &action, nullptr);
+}
+
+} // namespace
+
+int main() {
+    catch_stop_signals();
+    create_keyboard_buffer();
+    const char* presentation = "vapora";
+    while (!stopSignal) {
+        prime_keyboard_buffer();
+        run_show(presentation);
+        if (stopSignal || !mark_found_esc()) break;
+        presentation = "vapora2";
+    }
+    remove_keyboard_buffer();
+    if (stopSignal) {
+        std::signal(stopSignal, SIG_DFL);
+        std::raise(stopSignal);
+    }
+    return 0;
+}

@@ -1,0 +1,17 @@
+// One keyboard buffer for the launcher, the presentation program it runs and the simulator:
+// the launcher makes a file of the 36 bytes from offset 0x1A (head, tail, sixteen slots) and
+// names it in VAPORA_KEYBOARD_BUFFER; a host that finds a usable file there maps it as its
+// keyboard area, so that its keys, its reads and the Esc conversion at exit all act on it.
+#pragma once
+
+constexpr const char* sharedKeyboardVariable = "VAPORA_KEYBOARD_BUFFER";
+
+// Maps the file at path as the keyboard area when it is a buffer this user made: an absolute
+// path naming a regular file (not a symbolic link) of 36 bytes, owned by the user and writable
+// by nobody else. Anything else is left alone and the area stays as it was.
+bool keyboard_attach_shared(const char* path);
+// What every host does as it starts: the buffer the variable names, else the private one. A
+// variable that names no usable buffer is ignored, with one line on standard error.
+void keyboard_attach_shared_from_environment();
+// Back to the private area, unmapping the shared one (tests).
+void keyboard_detach_shared();

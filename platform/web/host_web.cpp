@@ -1,0 +1,325 @@
+// The browser host: the visual page on the page's canvas (id "screen"), keys from the canvas's
+// keyboard events into the BIOS keyboard ring, real time from the page's clock. Every wait hands
+// the thread back to the browser through ASYNCIFY, so the page stays responsive, keys come in
+// while the program waits, and an idle program costs nothing. The canvas holds the 640x350 page
+// itself; the page (vapora.html) scales it to 4:3 without smoothing.
+//
+// For the page and its tests the host keeps Module.vapora up to date: `state` ("starting",
+// "busy", "idle" while it waits for a key with everything shown, "running" while it waits for
+// the next step, "ended", "restarting"), `presents`, `firstIdleMs`, and what the screen shows
+// (`visualPage`, `simulationRunning`, `clockSpeed`, `clock`). A page address ending in
+// ?fail-alloc=N makes the N-th allocation fail, as the replay driver's fail-alloc does, so that
+// a failing end can be seen on the page.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/graphics.h"
+#include "model/sim_clock.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "platform/speed_test.h"
+#include "platform/web/keymap_web.h"
+
+// ---- the page's side ----------------------------------------------------------------------
+
+// The canvas's 2D context, opaque, for the page at 640x350; 0 when the page has none.
+EM_JS(int, web_open_screen, (), {
+    var canvas = document.getElementById("screen");
+    if (!canvas || !canvas.getContext) return 0;
+    canvas.width = 640;
+    canvas.height = 350;
+    var context = canvas.getContext("2d", {alpha : false});
+    if (!context) return 0;
+    Module.vaporaContext = context;
+    Module.vapora = Module.vapora || {};
+    Module.vapora.presents = 0;
+    return 1;
+});
+
+// Copies the rectangle (x, y, w, h) of the 640x350 RGBA picture at `pixels` onto the canvas.
+EM_JS(void, web_blit, (const uint8_t* pixels, int x, int y, int w, int h), {
+    var context = Module.vaporaContext;
+    if (!context) return;
+    var image =
+        new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 350 * 4), 640, 350);
+    context.putImageData(image, 0, 0, x, y, w, h);
+    Module.vapora.presents++;
+});
+
+// The first "idle" is the agent menu that start-up opens: its time since navigation is kept.
+EM_JS(void, web_set_state, (const char* state), {
+    var v = Module.vapora = Module.vapora || {};
+    v.state = UTF8ToString(state);
+    if (v.state == "idle" && !v.firstIdleMs) v.firstIdleMs = performance.now();
+});
+
+EM_JS(void, web_report_screen, (int page, int running, int speed, const char* clock), {
+    var v = Module.vapora;
+    v.visualPage = page;
+    v.simulationRunning = running;
+    v.clockSpeed = speed;
+    v.clock = UTF8ToString(clock);
+});
+
+// Waits until wakeMs milliseconds have passed (never when negative) or a key comes in, whichever
+// is first. The key handler calls web_wake.
+EM_ASYNC_JS(void, web_wait, (double wakeMs), {
+    await new Promise(function(resolve) {
+        var timer = 0;
+        var done = function() {
+            clearTimeout(timer);
+            Module.vaporaWake = null;
+            resolve();
+        };
+        Module.vaporaWake = done;
+        if (wakeMs >= 0) timer = setTimeout(done, wakeMs);
+    });
+});
+
+EM_JS(void, web_wake, (), {
+    if (Module.vaporaWake) Module.vaporaWake();
+});
+
+// The ?fail-alloc=N of the page's address, 0 when there is none.
+EM_JS(int, web_planned_allocation_failure, (), {
+    var nth = parseInt(new URLSearchParams(location.search).get("fail-alloc"), 10);
+    return nth > 0 ? nth : 0;
+});
+
+EM_JS(void, web_show_end, (int status, const char* cause), {
+    Module.vapora.state = "ended";
+    if (Module.vaporaEnded) Module.vaporaEnded(status, cause ? UTF8ToString(cause) : "");
+});
+
+EM_JS(void, web_reload, (), {
+    Module.vapora.state = "restarting";
+    location.reload();
+});
+
+namespace {
+
+constexpr int64_t presentIntervalUs = 1000000 / 60;
+constexpr int64_t never = INT64_MAX;
+constexpr const char* screenTarget = "#screen";
+
+double startMs = 0;
+bool screenOpen = false;
+
+// What the canvas shows now. Only the rectangle that holds every changed pixel is copied again,
+// so a running simulation, which changes a few cells a second, costs next to nothing.
+bool redrawNeeded = true;
+uint32_t shownChangeCount = 0;
+uint8_t shownFrame[screenHeight][screenWidth] = {};
+uint32_t shownPalette[16] = {};
+uint32_t canvasPixels[screenHeight * screenWidth] = {}; // RGBA bytes in memory, as ImageData
+int64_t lastPresentUs = -presentIntervalUs;
+int shownSimulatedSeconds = -1;
+
+int64_t now_us() {
+    return static_cast<int64_t>((emscripten_get_now() - startMs) * 1000.0);
+}
+
+bool screen_changed() {
+    if (redrawNeeded || graphics.changeCount != shownChangeCount) return true;
+    for (int c = 0; c < 16; ++c)
+        if (palette_rgb(c) != shownPalette[c]) return true;
+    return false;
+}
+
+int64_t present_due_us() {
+    if (!screenOpen || !screen_changed()) return never;
+    return lastPresentUs + presentIntervalUs;
+}
+
+uint32_t canvas_colour(uint32_t rgb) {
+    // Little-endian memory order R, G, B, A.
+    return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16) | 0xFF000000u;
+}
+
+void report_screen() {
+    const int seconds =
+        simulatedClock.simHours * 3600 + simulatedClock.simMinutes * 60 + simulatedClock.simSeconds;
+    shownSimulatedSeconds = seconds;
+    char clock[16] = {};
+    std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", seconds / 3600 % 100, seconds / 60 % 60,
+                  seconds % 60);
+    web_report_screen(graphics.visualPage, simulationRunning, clockSpeed, clock);
+}
+
+void present() {
+    lastPresentUs = now_us();
+    bool full = redrawNeeded;
+    uint32_t colours[16] = {};
+    for (int c = 0; c < 16; ++c) {
+        const uint32_t rgb = palette_rgb(c);
+        if (rgb != shownPalette[c]) full = true;
+        shownPalette[c] = rgb;
+        colours[c] = canvas_colour(rgb);
+    }
+    const uint8_t(*page)[screenWidth] = graphics.pages[graphics.visualPage & 1];
+    int left = 0, right = screenWidth, top = 0, bottom = screenHeight;
+    if (!full) {
+        left = screenWidth;
+        right = 0;
+        top = screenHeight;
+        bottom = 0;
+        for (int y = 0; y < screenHeight; ++y) {
+            if (std::memcmp(shownFrame[y], page[y], screenWidth) == 0) continue;
+            int first = 0, last = screenWidth - 1;
+            while (shownFrame[y][first] == page[y][first])
+                ++first;
+            while (shownFrame[y][last] == page[y][last])
+                --last;
+            left = std::min(left, first);
+            right = std::max(right, last + 1);
+            top = std::min(top, y);
+            bottom = y + 1;
+        }
+    }
+    if (right > left && bottom > top) {
+        for (int y = top; y < bottom; ++y) {
+            std::memcpy(shownFrame[y] + left, page[y] + left, static_cast<size_t>(right - left));
+            uint32_t* row = canvasPixels + y * screenWidth;
+            for (int x = left; x < right; ++x)
+                row[x] = colours[page[y][x] & 15];
+        }
+        web_blit(reinterpret_cast<const uint8_t*>(canvasPixels), left, top, right - left,
+                 bottom - top);
+    }
+    redrawNeeded = false;
+    shownChangeCount = graphics.changeCount;
+    report_screen();
+}
+
+void present_if_due() {
+    if (present_due_us() <= now_us()) present();
+}
+
+// Whole milliseconds, rounded up, so that a wait never ends early.
+double wait_ms(int64_t remainingUs) {
+    return std::ceil(static_cast<double>(remainingUs) / 1000.0);
+}
+
+// Waits for a key until deadlineUs, waking in time for a present that falls due meanwhile.
+// `idle` names the state that the page shows while nothing is left to draw.
+void wait_for_key_until(int64_t deadlineUs, const char* idle) {
+    const int64_t presentUs = present_due_us();
+    const int64_t wakeUs = std::min(deadlineUs, presentUs);
+    if (presentUs == never) web_set_state(idle);
+    if (wakeUs == never) {
+        web_wait(-1);
+        return;
+    }
+    const int64_t remainingUs = wakeUs - now_us();
+    if (remainingUs > 0) web_wait(wait_ms(remainingUs));
+}
+
+EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void*) {
+    const uint16_t word = web_key_word(event->key, event->code, event->shiftKey, event->ctrlKey,
+                                       event->altKey, event->metaKey);
+    if (word == 0) return EM_FALSE; // the browser acts on it
+    keyboard_ring_put(word);        // a full ring drops the key, as the keyboard interrupt does
+    web_set_state("busy");
+    web_wake();
+    // Taken: the browser does not act on it (no help page for F1, no scrolling for the arrows
+    // and space, no going back for Backspace).
+    return EM_TRUE;
+}
+
+void close_screen() {
+    if (!screenOpen) return;
+    emscripten_set_keydown_callback(screenTarget, nullptr, EM_TRUE, nullptr);
+    screenOpen = false;
+}
+
+} // namespace
+
+void host_start(int, char**) {
+    startMs = emscripten_get_now();
+    web_set_state("starting");
+    screenOpen = web_open_screen() != 0;
+    if (!screenOpen) host_exit(1, "the page has no canvas to draw on");
+    if (emscripten_set_keydown_callback(screenTarget, nullptr, EM_TRUE, key_down) !=
+        EMSCRIPTEN_RESULT_SUCCESS)
+        host_exit(1, "the page's keyboard cannot be read");
+    if (const int nth = web_planned_allocation_failure()) dos_fail_allocation(nth);
+    redrawNeeded = true;
+}
+
+int64_t host_clock_us() {
+    return now_us();
+}
+
+void host_sleep_until_us(int64_t us) {
+    for (;;) {
+        present_if_due();
+        const int64_t nowUs = now_us();
+        if (nowUs >= us) return;
+        const int64_t wakeUs = std::min(us, present_due_us());
+        emscripten_sleep(static_cast<unsigned>(wait_ms(std::max<int64_t>(wakeUs - nowUs, 0))));
+    }
+}
+
+void host_poll_events() {
+    // Keys come in while the program waits, when the browser runs its event handlers; between
+    // waits nothing can arrive, so there is nothing to take here.
+}
+
+void host_wait_for_key() {
+    for (;;) {
+        present_if_due();
+        if (!keyboard_ring_empty()) return;
+        wait_for_key_until(never, "idle");
+    }
+}
+
+void host_pass_end(bool simulationRunning, int64_t nextStepDueUs) {
+    if (console_key_waiting()) return;
+    // Stopped, the program has nothing to do until a key comes: sleep for it. Running, it sleeps
+    // until the next step is due, but a key wakes it at once, so a long step never delays one.
+    const int64_t deadlineUs = simulationRunning ? nextStepDueUs : never;
+    for (;;) {
+        present_if_due();
+        if (!keyboard_ring_empty() || now_us() >= deadlineUs) return;
+        wait_for_key_until(deadlineUs, simulationRunning ? "running" : "idle");
+    }
+}
+
+uint8_t host_model_byte() {
+    return 0xFC;
+} // AT class
+
+uint16_t host_equipment_word() {
+    return 0x0002;
+} // math coprocessor installed
+
+uint16_t host_speed_test_count() {
+    return run_speed_test_loop();
+}
+
+void host_exit(int status, const char* cause) {
+    status &= 0xFF;
+    close_screen();
+    if (status != 0)
+        std::fprintf(stderr, "vapora: %s (status %d)\n", cause ? cause : "ended", status);
+    web_show_end(status, status != 0 && cause ? cause : nullptr);
+    // Ending from inside a timer's callback lets the run-time end the module quietly, whichever
+    // wait the program was resumed from.
+    emscripten_sleep(0);
+    emscripten_force_exit(status);
+}
+
+void host_exec_self() {
+    // The page loads afresh: the program starts from its defaults, like a new process.
+    close_screen();
+    web_reload();
+    for (;;)
+        emscripten_sleep(60000);
+}

@@ -1,0 +1,456 @@
+#!/usr/bin/env bash
+# The launcher's tests, one case a run:
+#   launcher_test.sh CASE LAUNCHER SHOW_FIXTURE REPLAY DATA_DIR WORK_DIR
+# Each case writes a scenario for the stand-in presentation program (see
+# tests/support/show_fixture.cpp), runs the launcher in a fresh work directory and compares the
+# stand-in's log, the launcher's status and what is left of the keyboard buffer.
+set -u
+
+case_name=$1
+launcher=$2
+fixture=$3
+replay=$4
+data_dir=$5
+work=$6
+
+failures=0
+fail() {
+    echo "FAIL ($case_name): $*" >&2
+    failures=$((failures + 1))
+}
+
+# A fresh work directory: run/ is where the launcher runs, xdg/ its runtime directory.
+rm -rf "$work"
+mkdir -p "$work/run" "$work/xdg"
+chmod 700 "$work/xdg"
+cd "$work/run" || exit 1
+cp "$fixture" ./show
+cp "$data_dir/test.tst" "$data_dir/vapora.txt" .
+unset VAPORA_KEYBOARD_BUFFER
+
+# Sixteen slot words, from a list of "N=WORD" for the slots that are not 0000.
+slots() {
+    local words=() n
+    for n in $(seq 1 16); do words[n]=0000; done
+    for pair in "$@"; do words[${pair%%=*}]=${pair#*=}; done
+    echo "${words[*]:1}"
+}
+
+# Runs the launcher in the current directory; its status goes to $status.
+run_launcher() {
+    XDG_RUNTIME_DIR="$work/xdg" SHOW_FIXTURE_REPLAY="$replay" timeout 60 "$launcher" "$@"
+    status=$?
+}
+
+expect_status_0() {
+    [ "$status" = 0 ] || fail "the launcher ended with status $status"
+}
+
+# The stand-in's log, exactly; the expected text on standard input.
+expect_log() {
+    local log=${1:-show.log}
+    if [ ! -f "$log" ]; then
+        fail "no $log"
+        return
+    fi
+    diff -u - "$log" >&2 || fail "$log differs from the expected log"
+}
+
+expect_nothing_left() {
+    local left
+    left=$(ls -A "${1:-$work/xdg}")
+    [ -z "$left" ] || fail "left behind in ${1:-$work/xdg}: $left"
+}
+
+# ---- the presentation runs --------------------------------------------------------------------
+
+case_no_esc() {
+    cat >show.scenario <<'EOF'
+1 read
+1 dump
+EOF
+    run_launcher
+    expect_status_0
+    expect_log <<EOF
+run 1: show vapora
+key 000d
+buffer head 20 tail 20 slots $(slots 1=000d)
+EOF
+    expect_nothing_left
+}
+
+# An Esc typed during the first presentation, and read by it, is still found.
+case_esc_left() {
+    cat >show.scenario <<'EOF'
+1 read
+1 type 011b
+1 read
+2 dump
+2 read
+EOF
+    run_launcher
+    expect_status_0
+    expect_log <<EOF
+run 1: show vapora
+key 000d
+key 011b
+run 2: show vapora2
+buffer head 1e tail 20 slots $(slots 1=000d 2=0023)
+key 000d
+EOF
+    expect_nothing_left
+}
+
+# Esc words outside the waiting keys, in the third and fifth slots: one further run each.
+case_esc_in_third_and_fifth_slots() {
+    cat >show.scenario <<'EOF'
+1 read
+1 slot 3 011b
+1 slot 5 011b
+1 dump
+2 dump
+2 read
+3 dump
+3 read
+EOF
+    run_launcher
+    expect_status_0
+    expect_log <<EOF
+run 1: show vapora
+key 000d
+buffer head 20 tail 20 slots $(slots 1=000d 3=011b 5=011b)
+run 2: show vapora2
+buffer head 1e tail 20 slots $(slots 1=000d 3=0023 5=011b)
+key 000d
+run 3: show vapora2
+buffer head 1e tail 20 slots $(slots 1=000d 3=0023 5=0023)
+key 000d
+EOF
+}
+
+# A new Esc typed during the second presentation leads to one more run of it.
+case_esc_typed_in_second_presentation() {
+    cat >show.scenario <<'EOF'
+1 read
+1 type 011b
+2 read
+2 type 011b
+3 dump
+3 read
+EOF
+    run_launcher
+    expect_status_0
+    expect_log <<EOF
+run 1: show vapora
+key 000d
+run 2: show vapora2
+key 000d
+run 3: show vapora2
+buffer head 1e tail 20 slots $(slots 1=000d 2=0023)
+key 000d
+EOF
+}
+
+# Keys left unread by one run are not waiting for the next: the primed Enter is the first key
+# and the only one.
+case_stale_keys_are_not_waiting() {
+    cat >show.scenario <<'EOF'
+1 type 011b 1e61 3062
+2 dump
+2 read
+EOF
+    run_launcher
+    expect_status_0
+    expect_log <<EOF
+run 1: show vapora
+run 2: show vapora2
+buffer head 1e tail 20 slots $(slots 1=000d 2=0023 3=1e61 4=3062)
+key 000d
+EOF
+}
+
+# ---- show missing, failing, or only elsewhere -------------------------------------------------
+
+case_show_missing() {
+    local kind
+    for kind in missing not-executable directory; do
+        rm -rf ./show show.log
+        case $kind in
+        not-executable) cp "$fixture" ./show && chmod -x ./show ;;
+        directory) mkdir ./show ;;
+        esac
+        run_launcher
+        expect_status_0
+        [ ! -e show.log ] || fail "$kind: something ran"
+        expect_nothing_left
+    done
+}
+
+# A failing presentation is passed over: the Esc search goes on as after any run.
+case_show_fails() {
+    cat >show.scenario <<'EOF'
+1 read
+1 type 011b
+1 exit 3
+2 read
+2 exit 7
+EOF
+    run_launcher
+    expect_status_0
+    expect_log <<EOF
+run 1: show vapora
+key 000d
+run 2: show vapora2
+key 000d
+EOF
+    expect_nothing_left
+}
+
+# ./show only: a show on the PATH is never run.
+case_show_not_searched_in_path() {
+    rm ./show
+    mkdir -p "$work/bin"
+    cp "$fixture" "$work/bin/show"
+    PATH="$work/bin:$PATH" run_launcher
+    expect_status_0
+    [ ! -e show.log ] || fail "a show from the PATH ran"
+    [ ! -e "$work/bin/show.log" ] || fail "a show from the PATH ran"
+}
+
+# ---- the buffer file --------------------------------------------------------------------------
+
+# Created private whatever the umask, handed to the child, removed at the end.
+case_buffer_modes() {
+    local mask path
+    for mask in 0022 0000 0277; do
+        rm -f show.log show.runs ../buffer-path
+        cat >show.scenario <<'EOF'
+1 modes
+1 path ../buffer-path
+EOF
+        (umask $mask && run_launcher && exit $status)
+        status=$?
+        expect_status_0
+        expect_log <<EOF
+run 1: show vapora
+buffer file mode 0600 size 36 mine
+its directory mode 0700 mine
+EOF
+        path=$(cat ../buffer-path)
+        case $path in
+        "$work/xdg/"*/*) ;;
+        *) fail "umask $mask: the buffer $path is not in its own directory under XDG_RUNTIME_DIR" ;;
+        esac
+        [ ! -e "$path" ] || fail "umask $mask: $path was not removed"
+        [ ! -e "${path%/*}" ] || fail "umask $mask: ${path%/*} was not removed"
+        expect_nothing_left
+    done
+}
+
+# Without a usable runtime directory the buffer goes into the temporary directory.
+case_buffer_in_temporary_directory() {
+    local runtime path
+    mkdir -p "$work/tmp"
+    for runtime in unset "$work/no-such-directory" relative/xdg; do
+        rm -f show.log show.runs ../buffer-path
+        echo "1 path ../buffer-path" >show.scenario
+        if [ "$runtime" = unset ]; then
+            env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" timeout 60 "$launcher"
+        else
+            XDG_RUNTIME_DIR=$runtime TMPDIR="$work/tmp" timeout 60 "$launcher"
+        fi
+        status=$?
+        expect_status_0
+        path=$(cat ../buffer-path)
+        case $path in
+        "$work/tmp/"*/*) ;;
+        *) fail "XDG_RUNTIME_DIR $runtime: the buffer $path is not under TMPDIR" ;;
+        esac
+        expect_nothing_left "$work/tmp"
+    done
+}
+
+# A buffer named in the launcher's own environment is not handed on: each launcher has its own.
+case_callers_buffer_is_not_used() {
+    local outer="$work/outer-buffer"
+    head -c 36 /dev/zero >"$outer"
+    chmod 600 "$outer"
+    echo "1 path ../buffer-path" >show.scenario
+    VAPORA_KEYBOARD_BUFFER=$outer run_launcher
+    expect_status_0
+    [ "$(cat ../buffer-path)" != "$outer" ] || fail "the child got the caller's buffer"
+    cmp -s "$outer" <(head -c 36 /dev/zero) || fail "the caller's buffer was written"
+}
+
+# Two launchers at once: each presentation types a key, waits until the other has typed, and
+# finds only its own key in its buffer.
+case_two_launchers_at_once() {
+    local name
+    for name in a b; do
+        mkdir -p "$work/$name"
+        cp "$fixture" "$work/$name/show"
+    done
+    cat >"$work/a/show.scenario" <<'EOF'
+1 read
+1 type 011b
+1 touch ../a-typed
+1 wait-file ../b-typed
+1 dump
+2 read
+EOF
+    cat >"$work/b/show.scenario" <<'EOF'
+1 read
+1 type 2d78
+1 touch ../b-typed
+1 wait-file ../a-typed
+1 dump
+EOF
+    (cd "$work/a" && run_launcher && exit $status) &
+    local a=$!
+    (cd "$work/b" && run_launcher && exit $status) &
+    local b=$!
+    wait $a || fail "launcher a ended with status $?"
+    wait $b || fail "launcher b ended with status $?"
+    expect_log "$work/a/show.log" <<EOF
+run 1: show vapora
+key 000d
+buffer head 20 tail 22 slots $(slots 1=000d 2=011b)
+run 2: show vapora2
+key 000d
+EOF
+    expect_log "$work/b/show.log" <<EOF
+run 1: show vapora
+key 000d
+buffer head 20 tail 22 slots $(slots 1=000d 2=2d78)
+EOF
+    expect_nothing_left
+}
+
+# ---- with the simulator -----------------------------------------------------------------------
+
+# Started with the primed Enter waiting, the simulator reads it as its first key: start-up sees
+# a key and leaves the agent menu closed (the menu key stays a space, 32), and the key dispatch
+# takes the Enter and ignores it. With the Enter taken first by the presentation, the agent
+# menu opens at start-up (97, "a").
+case_simulator_reads_the_enter() {
+    echo "state" >state.replay
+    cat >show.scenario <<'EOF'
+1 dump
+1 replay state.replay
+1 dump
+EOF
+    run_launcher
+    expect_status_0
+    expect_log <<EOF
+run 1: show vapora
+buffer head 1e tail 20 slots $(slots 1=000d)
+replay| state activeMenuKey=32
+replay| end of script
+replay exit 0
+buffer head 20 tail 20 slots $(slots 1=000d)
+EOF
+    rm show.log show.runs
+    cat >show.scenario <<'EOF'
+1 read
+1 replay state.replay
+EOF
+    run_launcher
+    expect_status_0
+    expect_log <<EOF
+run 1: show vapora
+key 000d
+replay| state activeMenuKey=97
+replay| end of script
+replay exit 0
+EOF
+}
+
+# The user shows Isoflurane, opens the exit menu with Esc, leaves it with Esc (Continue), opens
+# it again with Esc and stays there: three Esc words in the slots the simulator has read.
+write_simulator_keys() {
+    cat >"$1" <<'EOF'
+key down
+key enter
+key up
+key enter
+key esc
+key esc
+key esc
+EOF
+}
+
+# ... and quits. The simulator's exit turns every Esc word into a space, the three it read and
+# the one left from before in the last slot, so the launcher ends after the first presentation.
+case_end_to_end_quit() {
+    write_simulator_keys quit.replay
+    printf 'key down\nkey enter\n' >>quit.replay
+    cat >show.scenario <<'EOF'
+1 read
+1 slot 16 011b
+1 replay quit.replay
+1 dump
+EOF
+    run_launcher
+    expect_status_0
+    expect_log <<EOF
+run 1: show vapora
+key 000d
+replay| exit 0
+replay exit 0
+buffer head 32 tail 32 slots $(slots 1=000d 2=5000 3=1c0d 4=4800 5=1c0d 6=3920 7=3920 8=3920 9=5000 10=1c0d 16=3920)
+EOF
+    expect_nothing_left
+}
+
+# ... and the simulator is killed while its exit menu is open. Its exit never ran, so the Esc
+# words stay; each of the four is found in turn and leads to one run of the second presentation.
+case_end_to_end_killed() {
+    write_simulator_keys killed.replay
+    # The marker, then more output than the pipe holds: the replay is stuck writing it when the
+    # stand-in kills it, and never reaches the end of its script.
+    echo "state" >>killed.replay
+    for _ in $(seq 1 120); do echo "screen 0"; done >>killed.replay
+    cat >show.scenario <<'EOF'
+1 read
+1 slot 16 011b
+1 replay-kill killed.replay
+* dump
+2 read
+3 read
+4 read
+5 read
+EOF
+    run_launcher
+    expect_status_0
+    expect_log <<EOF
+run 1: show vapora
+key 000d
+replay| state activeMenuKey=101
+replay killed by signal 9
+buffer head 2e tail 2e slots $(slots 1=000d 2=5000 3=1c0d 4=4800 5=1c0d 6=011b 7=011b 8=011b 16=011b)
+run 2: show vapora2
+buffer head 1e tail 20 slots $(slots 1=000d 2=5000 3=1c0d 4=4800 5=1c0d 6=0023 7=011b 8=011b 16=011b)
+key 000d
+run 3: show vapora2
+buffer head 1e tail 20 slots $(slots 1=000d 2=5000 3=1c0d 4=4800 5=1c0d 6=0023 7=0023 8=011b 16=011b)
+key 000d
+run 4: show vapora2
+buffer head 1e tail 20 slots $(slots 1=000d 2=5000 3=1c0d 4=4800 5=1c0d 6=0023 7=0023 8=0023 16=011b)
+key 000d
+run 5: show vapora2
+buffer head 1e tail 20 slots $(slots 1=000d 2=5000 3=1c0d 4=4800 5=1c0d 6=0023 7=0023 8=0023 16=0023)
+key 000d
+EOF
+    expect_nothing_left
+}
+
+if ! declare -F "case_$case_name" >/dev/null; then
+    echo "no such case: $case_name" >&2
+    exit 2
+fi
+"case_$case_name"
+if [ "$failures" != 0 ]; then
+    echo "$case_name: $failures failure(s); the work directory is $work" >&2
+    exit 1
+fi
+echo "$case_name: passed"

@@ -1,0 +1,285 @@
+#!/usr/bin/env python3
+"""Bad data files, as a table: each case lays out test.tst and vapora.txt in a fresh directory,
+runs a replay script there with a copy of the driver that has no data files beside it, and
+compares what happened (the output, the exit status, standard error) with
+tests/reliability/bad_files/CASE.expected.
+
+    bad_files.py --replay PATH --data DIR --work DIR [--regen] [CASE ...]
+
+--regen writes the expected files of the named cases (all when none is named) from what the
+driver does now; look at the diff before keeping it.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import random
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+EXPECTED_DIR = os.path.join(HERE, "bad_files")
+TIMEOUT_S = 60  # a case that has not ended by then hangs
+
+# Start-up and the first screen: the digit file is read whole at start-up.
+STARTUP_SCRIPT = """\
+key down
+key enter           # Isoflurane
+key up
+key enter           # Selection completed
+screen 0
+key c
+screen 1
+"""
+
+# The help text from the bar page, each page answered with Enter; Enter does nothing on the
+# pages, so a text with fewer pages leaves the rest of the keys without effect.
+HELP_SCRIPT = """\
+key down
+key enter           # Isoflurane
+key up
+key enter           # Selection completed
+key h
+screen 0
+key enter
+screen 0
+key enter
+screen 0
+key enter
+screen 0
+state
+"""
+
+
+def digit_file(data_dir):
+    with open(os.path.join(data_dir, "test.tst"), "rb") as source:
+        return source.read()
+
+
+def help_file(data_dir):
+    with open(os.path.join(data_dir, "vapora.txt"), "rb") as source:
+        return source.read()
+
+
+def write(path, content):
+    with open(path, "wb") as out:
+        out.write(content)
+
+
+def noise(length, seed):
+    rng = random.Random(seed)
+    return bytes(rng.randrange(256) for _ in range(length))
+
+
+# Ways for a data file to be there and still not be read, as root too: a directory of that
+# name; a FIFO (opening one for reading waits for a writer); a link to /proc/self/mem, which
+# opens but fails every read at offset 0 with EIO; a link to itself (ELOOP).
+def make_directory(path):
+    os.mkdir(path)
+    write(os.path.join(path, "inside"), b"a file inside the directory\r\n")
+
+
+def make_fifo(path):
+    os.mkfifo(path)
+
+
+def make_mem_link(path):
+    os.symlink("/proc/self/mem", path)
+
+
+def make_loop(path):
+    os.symlink(os.path.basename(path), path)
+
+
+def lines_of(length, count, ending=b"\r\n"):
+    out = b""
+    for n in range(count):
+        body = (b"%d:" % n + b"abcdefghij" * (length // 10 + 1))[:length]
+        out += body + ending
+    return out
+
+
+def help_setup(kind):
+    """A setup for vapora.txt; the digit file is the good one."""
+    def setup(work, data):
+        write(os.path.join(work, "test.tst"), digit_file(data))
+        path = os.path.join(work, "vapora.txt")
+        if kind == "missing":
+            return
+        if kind == "empty":
+            write(path, b"")
+        elif kind == "noise":
+            write(path, noise(6000, "vapora.txt noise"))
+        elif kind == "1mb-no-form-feed":
+            line = b"A long help text without any form feed, a line of it" + b"." * 25 + b"\r\n"
+            write(path, (line * (1048576 // len(line) + 1))[:1048576])
+        elif kind == "10000-character-lines":
+            write(path, lines_of(10000, 3) + b"\x0c\r\n" + b"The second page.\r\n\x0c\r\n")
+        elif kind == "nul-bytes":
+            write(path, b"Before\x00after a NUL byte on the first line.\r\n"
+                        b"\x00A line that begins with NUL.\r\n"
+                        b"Three\x00\x00\x00NULs, then the end of the line.\r\n"
+                        b"A plain last line of the page.\r\n\x0c\r\n")
+        elif kind == "cr-without-lf":
+            write(path, b"First line ended by CR alone.\rSecond, over the first.\r"
+                        + b"Third line, long enough to pass the eighty characters of one read, "
+                          b"so it goes on.\rEnd.\r\x0c\r")
+        elif kind == "final-page-without-form-feed":
+            write(path, b"Page one, line one.\r\nPage one, line two.\r\n\x0c\r\n"
+                        b"Page two, the last, ends without a form feed.\r\n")
+        elif kind == "directory":
+            make_directory(path)
+        elif kind == "fifo":
+            make_fifo(path)
+        elif kind == "unreadable":
+            make_mem_link(path)
+        elif kind == "link-loop":
+            make_loop(path)
+        else:
+            raise ValueError(kind)
+    return setup
+
+
+def digit_setup(kind):
+    """A setup for test.tst; the help text is the good one."""
+    def setup(work, data):
+        write(os.path.join(work, "vapora.txt"), help_file(data))
+        path = os.path.join(work, "test.tst")
+        digits = digit_file(data)
+        if kind == "missing":
+            return
+        if kind == "empty":
+            write(path, b"")
+        elif kind == "599-bytes":
+            write(path, digits[:599])
+        elif kind == "600-bytes":
+            write(path, digits[:600])
+        elif kind == "65536-bytes":  # the length's low 16 bits are 0
+            write(path, digits + b"\0" * (65536 - len(digits)))
+        elif kind == "66136-bytes":  # the low 16 bits are 600 again
+            write(path, digits + b"\0" * (66136 - len(digits)))
+        elif kind == "noise-600-bytes":
+            write(path, noise(600, "test.tst noise"))
+        elif kind == "directory":
+            make_directory(path)
+        elif kind == "fifo":
+            make_fifo(path)
+        elif kind == "unreadable":
+            make_mem_link(path)
+        elif kind == "link-loop":
+            make_loop(path)
+        else:
+            raise ValueError(kind)
+    return setup
+
+
+CASES = [
+    ("digits_missing", digit_setup("missing"), STARTUP_SCRIPT),
+    ("digits_empty", digit_setup("empty"), STARTUP_SCRIPT),
+    ("digits_599_bytes", digit_setup("599-bytes"), STARTUP_SCRIPT),
+    ("digits_600_bytes", digit_setup("600-bytes"), STARTUP_SCRIPT),
+    ("digits_65536_bytes", digit_setup("65536-bytes"), STARTUP_SCRIPT),
+    ("digits_66136_bytes", digit_setup("66136-bytes"), STARTUP_SCRIPT),
+    ("digits_noise", digit_setup("noise-600-bytes"), STARTUP_SCRIPT),
+    ("digits_directory", digit_setup("directory"), STARTUP_SCRIPT),
+    ("digits_fifo", digit_setup("fifo"), STARTUP_SCRIPT),
+    ("digits_unreadable", digit_setup("unreadable"), STARTUP_SCRIPT),
+    ("digits_link_loop", digit_setup("link-loop"), STARTUP_SCRIPT),
+    ("help_missing", help_setup("missing"), HELP_SCRIPT),
+    ("help_empty", help_setup("empty"), HELP_SCRIPT),
+    ("help_noise", help_setup("noise"), HELP_SCRIPT),
+    ("help_1mb_no_form_feed", help_setup("1mb-no-form-feed"), HELP_SCRIPT),
+    ("help_10000_character_lines", help_setup("10000-character-lines"), HELP_SCRIPT),
+    ("help_nul_bytes", help_setup("nul-bytes"), HELP_SCRIPT),
+    ("help_cr_without_lf", help_setup("cr-without-lf"), HELP_SCRIPT),
+    ("help_final_page_without_form_feed", help_setup("final-page-without-form-feed"),
+     HELP_SCRIPT),
+    ("help_directory", help_setup("directory"), HELP_SCRIPT),
+    ("help_fifo", help_setup("fifo"), HELP_SCRIPT),
+    ("help_unreadable", help_setup("unreadable"), HELP_SCRIPT),
+    ("help_link_loop", help_setup("link-loop"), HELP_SCRIPT),
+]
+
+
+def prepare_case(name, setup, script, replay, data, work):
+    """The case's directory: its files, a copy of the driver and the script."""
+    case_dir = os.path.join(work, name)
+    if os.path.lexists(case_dir):
+        shutil.rmtree(case_dir)
+    files = os.path.join(case_dir, "files")
+    binary = os.path.join(case_dir, "bin")
+    os.makedirs(files)
+    os.makedirs(binary)
+    setup(files, data)
+    # A copy of the driver, so that no data file beside the executable stands in.
+    shutil.copy(replay, os.path.join(binary, "vapora-replay"))
+    with open(os.path.join(case_dir, name + ".script"), "w") as out:
+        out.write(script)
+
+
+def run_case(name, work):
+    case_dir = os.path.join(work, name)
+    try:
+        done = subprocess.run([os.path.join(case_dir, "bin", "vapora-replay"), "--dir",
+                               os.path.join(case_dir, "files"),
+                               os.path.join(case_dir, name + ".script")],
+                              capture_output=True, timeout=TIMEOUT_S)
+        record = done.stdout.decode("utf-8", "replace")
+        record += "status %d\n" % done.returncode
+        for line in done.stderr.decode("utf-8", "replace").splitlines():
+            record += "stderr: %s\n" % line
+    except subprocess.TimeoutExpired:
+        record = "no end within %d s\n" % TIMEOUT_S
+    with open(os.path.join(case_dir, "actual"), "w") as out:
+        out.write(record)
+    return record
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--replay", required=True)
+    parser.add_argument("--data", required=True, help="directory with the good data files")
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--regen", action="store_true")
+    parser.add_argument("cases", nargs="*")
+    args = parser.parse_args()
+    names = set(args.cases)
+    unknown = names - set(name for name, _, _ in CASES)
+    if unknown:
+        print("bad_files: no case %s" % ", ".join(sorted(unknown)), file=sys.stderr)
+        return 2
+    chosen = [case for case in CASES if not names or case[0] in names]
+    # Every copy of the driver is written before any runs: a copy still open for writing in
+    # one thread while another starts a process could not be run ("text file busy").
+    for name, setup, script in chosen:
+        prepare_case(name, setup, script, args.replay, args.data, args.work)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+        records = list(pool.map(lambda case: run_case(case[0], args.work), chosen))
+    failures = 0
+    for (name, _, _), record in zip(chosen, records):
+        expected_path = os.path.join(EXPECTED_DIR, name + ".expected")
+        if args.regen:
+            os.makedirs(EXPECTED_DIR, exist_ok=True)
+            with open(expected_path, "w") as out:
+                out.write(record)
+            print("%s: %s" % (name, record.splitlines()[-1] if record else ""))
+            continue
+        expected = open(expected_path).read() if os.path.exists(expected_path) else None
+        if record != expected:
+            failures += 1
+            print("FAIL %s: differs from %s" % (name, expected_path))
+            if expected is not None:
+                diff = subprocess.run(["diff", "-u", expected_path,
+                                       os.path.join(args.work, name, "actual")],
+                                      capture_output=True, text=True)
+                print(diff.stdout[:6000])
+            else:
+                print(record[:6000])
+        else:
+            print("ok %s" % name)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

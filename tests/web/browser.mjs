@@ -1,0 +1,150 @@
+// What the browser tests and the page's CPU figures share: Debian's chromium (found on PATH, or
+// named by CHROMIUM) driven by playwright-core, the built page served on 127.0.0.1, the program's
+// idle points, the canvas's pixels, and the replay driver's pictures of the same keys.
+import { execFileSync, execSync } from 'node:child_process';
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { serve } from '../../tools/static_server.mjs';
+import { decodePng } from './png.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const screenWidth = 640;
+export const screenHeight = 350;
+
+export function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execSync(`command -v ${name}`, { shell: '/bin/sh' }).toString().trim();
+    } catch {
+      // not this name
+    }
+  }
+  throw new Error('no chromium on PATH (Debian: apt-get install chromium), or set CHROMIUM');
+}
+
+// Headless chromium without any of its own network traffic; --no-sandbox only for root, where
+// chromium will not start without it.
+export async function launchBrowser() {
+  const { chromium } = await import(join(here, 'node_modules/playwright-core/index.mjs'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+}
+
+// Serves the built page's folder; returns { server, url } with the page's address.
+export async function servePage(siteDir) {
+  const server = await serve(siteDir, 0);
+  return { server, url: `http://127.0.0.1:${server.address().port}/vapora.html` };
+}
+
+export function hostState(page) {
+  return page.evaluate(() => window.Module && window.Module.vapora);
+}
+
+// Waits until the program waits for a key with everything drawn on the canvas.
+export async function waitIdle(page, timeout = 20000) {
+  await page.waitForFunction(() => window.Module?.vapora?.state === 'idle', null, { timeout });
+}
+
+export async function waitState(page, state, timeout = 20000) {
+  await page.waitForFunction((s) => window.Module?.vapora?.state === s, state, { timeout });
+}
+
+// The replay driver's key names and the browser's.
+const browserKeys = {
+  up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', enter: 'Enter',
+  esc: 'Escape', backspace: 'Backspace', tab: 'Tab', space: 'Space', home: 'Home', end: 'End',
+  pgup: 'PageUp', pgdn: 'PageDown', ins: 'Insert', del: 'Delete',
+};
+export function browserKey(name) {
+  if (browserKeys[name]) return browserKeys[name];
+  if (/^f([1-9]|1[0-2])$/.test(name)) return name.toUpperCase();
+  return name;
+}
+
+// Presses one key and waits for the program to be idle again.
+export async function press(page, name) {
+  await page.keyboard.press(browserKey(name));
+  await waitIdle(page);
+}
+
+// The canvas's own 640x350 pixels, RGBA.
+export async function readScreen(page) {
+  const base64 = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const bytes = canvas.getContext('2d').getImageData(0, 0, 640, 350).data;
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return Buffer.from(base64, 'base64');
+}
+
+// Pixels that differ between two RGBA pictures of the screen: the count and the first one.
+export function compareScreens(actual, expected) {
+  let count = 0;
+  let first = null;
+  for (let i = 0; i < screenWidth * screenHeight; ++i) {
+    const o = i * 4;
+    if (actual[o] !== expected[o] || actual[o + 1] !== expected[o + 1] ||
+        actual[o + 2] !== expected[o + 2] || actual[o + 3] !== expected[o + 3]) {
+      if (!first) first = { x: i % screenWidth, y: Math.floor(i / screenWidth) };
+      ++count;
+    }
+  }
+  return { count, first };
+}
+
+// Runs the replay driver with the same keys: each step { key, shot } types its key (if any) and
+// then, at the next idle point, writes the visual page as SHOT.png. Returns the pictures by name.
+export function replayShots(replay, dataDir, workDir, steps) {
+  mkdirSync(workDir, { recursive: true });
+  for (const file of ['test.tst', 'vapora.txt']) copyFileSync(join(dataDir, file), join(workDir, file));
+  const lines = ['# written by the browser tests: the keys they press, and their shots'];
+  for (const step of steps) {
+    if (step.key) lines.push(`key ${step.key}`);
+    if (step.shot) lines.push(`shot visual ${step.shot}.png`);
+  }
+  const script = join(workDir, 'shots.script');
+  writeFileSync(script, lines.join('\n') + '\n');
+  execFileSync(replay, ['--dir', workDir, script], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const shots = {};
+  for (const step of steps)
+    if (step.shot) shots[step.shot] = decodePng(readFileSync(join(workDir, `${step.shot}.png`))).rgba;
+  return shots;
+}
+
+// CPU time of chromium, every process that descends from this one (playwright starts chromium
+// as its child), in seconds: utime + stime from /proc.
+export function chromiumCpuSeconds() {
+  const ticksPerSecond = Number(execSync('getconf CLK_TCK').toString().trim()) || 100;
+  const processes = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      processes.push({ pid: Number(entry), parent: Number(fields[1]),
+        ticks: Number(fields[11]) + Number(fields[12]) });
+    } catch {
+      // the process has ended
+    }
+  }
+  const family = new Set([process.pid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const p of processes)
+      if (!family.has(p.pid) && family.has(p.parent)) {
+        family.add(p.pid);
+        grew = true;
+      }
+  }
+  let ticks = 0;
+  for (const p of processes) if (family.has(p.pid) && p.pid !== process.pid) ticks += p.ticks;
+  return ticks / ticksPerSecond;
+}

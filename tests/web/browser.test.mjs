@@ -1,0 +1,262 @@
+// The page in a real browser: Debian's chromium loads it from 127.0.0.1, the tests type on its
+// canvas, and the screens that do not depend on elapsed time are compared pixel for pixel with
+// the replay driver's pictures of the same keys. Run by tests/web/run.sh, which sets
+//   VAPORA_SITE_DIR  the built page (vapora.html, vapora.js, vapora.wasm)
+//   VAPORA_REPLAY    the native replay driver
+//   VAPORA_DATA_DIR  the native build's data files (test.tst, vapora.txt)
+//   VAPORA_WORK_DIR  where the replay's pictures, and the browser's on a mismatch, are written
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  compareScreens, hostState, launchBrowser, press, readScreen, replayShots, screenHeight,
+  screenWidth, servePage, waitIdle, waitState,
+} from './browser.mjs';
+import { encodePng } from './png.mjs';
+
+const env = (name) => {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set (tests/web/run.sh sets it)`);
+  return value;
+};
+const siteDir = env('VAPORA_SITE_DIR');
+const workDir = env('VAPORA_WORK_DIR');
+
+// Isoflurane chosen from the agent menu that start-up opens, "Selection completed", then the
+// patient editor and the first two help pages, all before the simulation starts.
+const stoppedSteps = [
+  { shot: 'agent-menu' },
+  { key: 'down' },
+  { key: 'enter' },
+  { key: 'up' },
+  { key: 'enter', shot: 'bars-isoflurane' },
+  { key: 'p', shot: 'patient-editor' },
+  { key: 'esc', shot: 'bars-after-patient' },
+  { key: 'h', shot: 'help-page-1' },
+  { key: 'enter', shot: 'help-page-2' },
+  { key: 'esc', shot: 'bars-after-help' },
+];
+// Keys whose default action the page must keep from the browser, pressed in the agent menu; F1
+// asks for help from the menu, and Esc there brings the menu back.
+const suppressedSteps = [
+  { key: 'down' },
+  { key: 'up' },
+  { key: 'backspace' },
+  { key: 'space' },
+  { key: 'f1', shot: 'help-from-menu' },
+  { key: 'esc', shot: 'agent-menu-again' },
+];
+const chooseIsoflurane = ['down', 'enter', 'up', 'enter'];
+
+let browser;
+let server;
+let url;
+let shots;
+
+before(async () => {
+  shots = {
+    ...replayShots(env('VAPORA_REPLAY'), env('VAPORA_DATA_DIR'), join(workDir, 'stopped'),
+      stoppedSteps),
+    ...replayShots(env('VAPORA_REPLAY'), env('VAPORA_DATA_DIR'), join(workDir, 'suppressed'),
+      suppressedSteps),
+  };
+  ({ server, url } = await servePage(siteDir));
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function openPage(address = url, viewport = { width: 1024, height: 800 }) {
+  const page = await browser.newPage({ viewport });
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  page.problems = problems;
+  await page.goto(address);
+  return page;
+}
+
+// The canvas against the replay's picture of the same keys, pixel for pixel.
+async function expectScreen(page, name) {
+  const actual = await readScreen(page);
+  const { count, first } = compareScreens(actual, shots[name]);
+  if (count > 0) {
+    mkdirSync(workDir, { recursive: true });
+    writeFileSync(join(workDir, `browser-${name}.png`), encodePng(screenWidth, screenHeight, actual));
+  }
+  assert.equal(count, 0, `${name}: ${count} pixels differ from the replay's picture, the first ` +
+    `at ${first && `${first.x},${first.y}`} (the browser's is ${join(workDir, `browser-${name}.png`)})`);
+}
+
+async function runSteps(page, steps) {
+  for (const step of steps) {
+    if (step.key) await press(page, step.key);
+    if (step.shot) await expectScreen(page, step.shot);
+  }
+}
+
+describe('the page in chromium', () => {
+  test('start-up shows the agent menu over the start-up pages, as the replay does', async (t) => {
+    const page = await openPage();
+    await waitIdle(page);
+    await expectScreen(page, 'agent-menu');
+    const state = await hostState(page);
+    assert.equal(state.visualPage, 0);
+    assert.equal(state.simulationRunning, 0);
+    t.diagnostic(`navigation to the agent menu: ${state.firstIdleMs.toFixed(0)} ms`);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('Isoflurane, the patient editor and the help viewer draw what the replay draws', async () => {
+    const page = await openPage();
+    await waitIdle(page);
+    await page.click('#screen');
+    await runSteps(page, stoppedSteps);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('F1, the arrows, Backspace and space go to the program, not to the browser', async () => {
+    const page = await openPage();
+    await waitIdle(page);
+    await page.click('#screen');
+    await page.evaluate(() => {
+      window.keysSeen = [];
+      window.addEventListener('keydown', (e) => window.keysSeen.push([e.key, e.defaultPrevented]));
+    });
+    await runSteps(page, suppressedSteps);
+    const seen = await page.evaluate(() => window.keysSeen);
+    assert.deepEqual(seen, [['ArrowDown', true], ['ArrowUp', true], ['Backspace', true], [' ', true],
+      ['F1', true], ['Escape', true]]);
+    // A browser shortcut stays the browser's: Ctrl+L gives the program nothing.
+    await page.keyboard.press('Control+KeyL');
+    const [, prevented] = (await page.evaluate(() => window.keysSeen)).at(-1);
+    assert.equal(prevented, false);
+    assert.equal((await hostState(page)).state, 'idle');
+    await page.close();
+  });
+
+  test('a run: the dose starts the clock, sixty times, the trend page and help on the way', async (t) => {
+    const page = await openPage();
+    await waitIdle(page);
+    await page.click('#screen');
+    for (const key of chooseIsoflurane) await press(page, key);
+    // The first raise starts the simulation; the calibration takes about a second.
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowUp');
+    await waitState(page, 'running');
+    assert.equal((await hostState(page)).simulationRunning, 1);
+    // The clock menu: the third line is sixty times on a fast machine, which this host is.
+    await press(page, 't');
+    await press(page, 'down');
+    await press(page, 'down');
+    await page.keyboard.press('Enter');
+    await waitState(page, 'running');
+    assert.equal((await hostState(page)).clockSpeed, 2);
+    const startClock = (await hostState(page)).clock;
+    const startMs = Date.now();
+    await page.waitForFunction((c) => window.Module.vapora.clock > c && window.Module.vapora.clock >= '00:01:00',
+      startClock, { timeout: 30000 });
+    const { clock } = await hostState(page);
+    const seconds = (t) => t.split(':').reduce((sum, part) => sum * 60 + Number(part), 0);
+    t.diagnostic(`simulated clock at X60: ${startClock} to ${clock} in ` +
+      `${((Date.now() - startMs) / 1000).toFixed(1)} s`);
+    assert.ok(seconds(clock) > seconds(startClock));
+
+    // The trend page, then help over it, then back to it.
+    const bars = await readScreen(page);
+    await page.keyboard.press('c');
+    await page.waitForFunction(() => window.Module.vapora.visualPage === 1);
+    assert.ok(compareScreens(await readScreen(page), bars).count > 0);
+    await press(page, 'h');
+    await expectScreen(page, 'help-page-1');
+    await page.keyboard.press('Escape');
+    await waitState(page, 'running');
+    const state = await hostState(page);
+    assert.equal(state.visualPage, 1);
+    assert.equal(state.simulationRunning, 1);
+    await page.keyboard.press('c');
+    await page.waitForFunction(() => window.Module.vapora.visualPage === 0);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('Quit Program shows the ended screen; Start again starts afresh', async () => {
+    const page = await openPage();
+    await waitIdle(page);
+    await page.click('#screen');
+    for (const key of [...chooseIsoflurane, 'e', 'down']) await press(page, key);
+    await page.keyboard.press('Enter');
+    await waitState(page, 'ended');
+    assert.ok(await page.isVisible('#ended'));
+    assert.equal(await page.textContent('#ended-text'), 'vapora has ended.');
+    assert.equal(await page.textContent('#ended-cause'), '');
+    await Promise.all([page.waitForEvent('load'), page.click('#again')]);
+    await waitIdle(page);
+    assert.ok(!(await page.isVisible('#ended')));
+    await expectScreen(page, 'agent-menu');
+    await page.close();
+  });
+
+  test('Re-start loads the program afresh', async () => {
+    const page = await openPage();
+    await waitIdle(page);
+    await page.click('#screen');
+    for (const key of [...chooseIsoflurane, 'e', 'down', 'down']) await press(page, key);
+    await Promise.all([page.waitForEvent('load'), page.keyboard.press('Enter')]);
+    await waitIdle(page);
+    await expectScreen(page, 'agent-menu');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('a failing end shows its status and cause on the page', async () => {
+    // The second allocation of start-up holds the digit file's contents.
+    const page = await openPage(`${url}?fail-alloc=2`);
+    await waitState(page, 'ended');
+    assert.ok(await page.isVisible('#ended'));
+    assert.equal(await page.textContent('#ended-text'), 'vapora stopped with status 255.');
+    assert.match(await page.textContent('#ended-cause'), /test\.tst/);
+    await page.close();
+  });
+
+  test('the screen is shown at 4:3 without smoothing, fitted to the window, focus shown, full screen', async () => {
+    const page = await openPage(url, { width: 1000, height: 700 });
+    await waitIdle(page);
+    const box = () => page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const keys = document.getElementById('keys');
+      return { width: canvas.clientWidth, height: canvas.clientHeight,
+        keysHeight: keys.offsetHeight, rendering: getComputedStyle(canvas).imageRendering };
+    });
+    let shown = await box();
+    assert.equal(shown.rendering, 'pixelated');
+    assert.equal(shown.width * 3, shown.height * 4);
+    assert.ok(shown.height <= 700 - shown.keysHeight && shown.height >= 700 - shown.keysHeight - 3);
+    await page.setViewportSize({ width: 500, height: 900 });
+    await page.waitForFunction(() => document.getElementById('screen').clientWidth <= 500);
+    shown = await box();
+    assert.equal(shown.width * 3, shown.height * 4);
+    assert.ok(shown.width >= 496);
+    // Without focus the page says how to get it back; a click gives it.
+    await page.evaluate(() => document.getElementById('screen').blur());
+    assert.ok(await page.isVisible('#hint'));
+    await page.click('#screen');
+    assert.ok(!(await page.isVisible('#hint')));
+    // The full-screen button takes the screen and its key line to full screen and back, and
+    // leaves the keyboard with the program.
+    await page.click('#full');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    await page.click('#full');
+    await page.waitForFunction(() => !document.fullscreenElement);
+    await page.close();
+  });
+});
