@@ -15,3 +15,8 @@ bool keyboard_attach_shared(const char* path);
 void keyboard_attach_shared_from_environment();
 // Back to the private area, unmapping the shared one (tests).
 void keyboard_detach_shared();
+// A restart leaves the keyboard buffer as it is: before the program replaces itself, a private
+// buffer goes into a file of its own (0600 in a new 0700 directory) named in the environment,
+// which the new run maps and removes. Cancelled when the replacement fails.
+void keyboard_hand_over_before_exec();
+void keyboard_hand_over_cancel();
