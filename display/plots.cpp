@@ -116,6 +116,15 @@ void draw_bar_column(int16_t k, const float* values) {
     }
 }
 
+void draw_bar_columns() {
+    draw_bar_column(1, uptake.inspired);
+    draw_bar_column(2, uptake.alveolar);
+    draw_bar_column(3, uptake.venous);
+    draw_bar_column(4, uptake.brain);
+    draw_bar_column(5, uptake.muscle);
+    draw_bar_column(6, uptake.fat);
+}
+
 void plot_pass() {
     pauseStartMs = clock_ms();
     int16_t minuteBegun = advance_clock(sampleIndex);

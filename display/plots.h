@@ -15,6 +15,8 @@ extern int16_t lastInspiredPoint[2];
 void plots_reset(); // program-start values (tests); the histories stay allocated
 void allocate_histories();
 void draw_bar_column(int16_t k, const float* values);
+// All six columns in order, from the model's inspired, alveolar, venous, brain, muscle and fat.
+void draw_bar_columns();
 void plot_pass();
 void record_level(float value, uint8_t* history, int16_t slot);
 void plot_inspired_segment(int16_t n, const uint8_t* history);

@@ -24,12 +24,7 @@ void rebuild_bar_page() {
     draw_agent_line();
     if (simulationRunning) {
         clear_bar_columns();
-        draw_bar_column(1, uptake.inspired);
-        draw_bar_column(2, uptake.alveolar);
-        draw_bar_column(3, uptake.venous);
-        draw_bar_column(4, uptake.brain);
-        draw_bar_column(5, uptake.muscle);
-        draw_bar_column(6, uptake.fat);
+        draw_bar_columns();
         // These 60 blanks also erase the "MAC" label of columns 18 to 20, which stays away
         // until the help is shown again; kept, since the bar page has always looked so after help.
         set_active_page(0);

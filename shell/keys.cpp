@@ -23,12 +23,7 @@ constexpr double inspiredStep = 0.001;
 // After the agent menu while the simulation runs: everything that shows the displayed agents.
 void redraw_after_agent_menu() {
     if (visualPage == 1) redraw_trend_page();
-    draw_bar_column(1, uptake.inspired);
-    draw_bar_column(2, uptake.alveolar);
-    draw_bar_column(3, uptake.venous);
-    draw_bar_column(4, uptake.brain);
-    draw_bar_column(5, uptake.muscle);
-    draw_bar_column(6, uptake.fat);
+    draw_bar_columns();
     set_text_position(3, 21);
     output_text("                                                   "); // the column readouts
     set_colour(frameColour);
