@@ -9,27 +9,11 @@
 
 #include "display/font.h"
 #include "display/graphics.h"
+#include "platform/keymap.h"
 
 // ---- key names ------------------------------------------------------------------------------
 
 namespace {
-
-// Scan codes of the printable characters 0x20..0x7E on a US keyboard; a shifted character has
-// the scan code of its key.
-constexpr uint8_t printableScanCodes[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, // space ! " # $ % & '
-    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35, // ( ) * + , - . /
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, // 0 .. 7
-    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35, // 8 9 : ; < = > ?
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, // @ A B C D E F G
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, // H I J K L M N O
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, // P Q R S T U V W
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C, // X Y Z [ \ ] ^ _
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, // ` a b c d e f g
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, // h i j k l m n o
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, // p q r s t u v w
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,       // x y z { | } ~
-};
 
 struct NamedKey {
     const char* name;
@@ -37,12 +21,33 @@ struct NamedKey {
 };
 
 constexpr NamedKey namedKeys[] = {
-    {"up", 0x4800},  {"down", 0x5000},      {"left", 0x4B00}, {"right", 0x4D00}, {"enter", 0x1C0D},
-    {"esc", 0x011B}, {"backspace", 0x0E08}, {"tab", 0x0F09},  {"space", 0x3920}, {"f1", 0x3B00},
-    {"f2", 0x3C00},  {"f3", 0x3D00},        {"f4", 0x3E00},   {"f5", 0x3F00},    {"f6", 0x4000},
-    {"f7", 0x4100},  {"f8", 0x4200},        {"f9", 0x4300},   {"f10", 0x4400},   {"f11", 0x8500},
-    {"f12", 0x8600}, {"home", 0x4700},      {"end", 0x4F00},  {"pgup", 0x4900},  {"pgdn", 0x5100},
-    {"ins", 0x5200}, {"del", 0x5300},
+    {"up", keyWordUp},
+    {"down", keyWordDown},
+    {"left", keyWordLeft},
+    {"right", keyWordRight},
+    {"enter", keyWordEnter},
+    {"esc", keyWordEsc},
+    {"backspace", keyWordBackspace},
+    {"tab", keyWordTab},
+    {"space", keyWordSpace},
+    {"f1", function_key_word(1)},
+    {"f2", function_key_word(2)},
+    {"f3", function_key_word(3)},
+    {"f4", function_key_word(4)},
+    {"f5", function_key_word(5)},
+    {"f6", function_key_word(6)},
+    {"f7", function_key_word(7)},
+    {"f8", function_key_word(8)},
+    {"f9", function_key_word(9)},
+    {"f10", function_key_word(10)},
+    {"f11", function_key_word(11)},
+    {"f12", function_key_word(12)},
+    {"home", keyWordHome},
+    {"end", keyWordEnd},
+    {"pgup", keyWordPageUp},
+    {"pgdn", keyWordPageDown},
+    {"ins", keyWordInsert},
+    {"del", keyWordDelete},
 };
 
 } // namespace
@@ -50,7 +55,7 @@ constexpr NamedKey namedKeys[] = {
 bool replay_key_word_for_char(char ch, uint16_t& word) {
     const unsigned code = static_cast<unsigned char>(ch);
     if (code < 0x20 || code > 0x7E) return false;
-    word = static_cast<uint16_t>((printableScanCodes[code - 0x20] << 8) | code);
+    word = bios_word_of_character(static_cast<uint8_t>(code));
     return true;
 }
 
