@@ -487,12 +487,12 @@ void host_pass_end(bool simulationRunning, int64_t nextStepDueUs) {
 }
 
 uint8_t host_model_byte() {
-    return 0xFC;
-} // AT class
+    return 0xFC; // AT class
+}
 
 uint16_t host_equipment_word() {
-    return 0x0002;
-} // math coprocessor installed
+    return 0x0002; // math coprocessor installed
+}
 
 uint16_t host_speed_test_count() {
     return run_speed_test_loop();
