@@ -14,6 +14,8 @@
 #                  each state starting from the one before. The first state has no keys.
 # Needs Xvfb and xdotool; screenshots need imagemagick's import.
 set -euo pipefail
+# shellcheck source=bench/lib_window.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib_window.sh"
 
 BUILD_DIR=${1:-build}
 SECONDS_EACH=${SECONDS_EACH:-20}
@@ -37,49 +39,14 @@ running X60, trend page: $KEYS_PAGE
 exit menu open, running X60: e
 agent menu open, running X60: Return a"}
 
-if [[ ! -x "$BUILD_DIR/vapora" ]]; then
-    echo "cpu_sdl: no executable $BUILD_DIR/vapora (build the vapora target first)" >&2
-    exit 2
-fi
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "cpu_sdl: $tool is needed" >&2
-        exit 2
-    fi
-done
+require_window_tools "$BUILD_DIR"
 
-# A display number nobody uses.
-display_number=90
-while [[ -e /tmp/.X11-unix/X$display_number || -e /tmp/.X$display_number-lock ]]; do
-    display_number=$((display_number + 1))
-done
-export DISPLAY=:$display_number
-
-xvfb_pid=""
-vapora_pid=""
-cleanup() {
-    if [[ -n "$vapora_pid" ]] && kill -0 "$vapora_pid" 2>/dev/null; then
-        kill -TERM "$vapora_pid" 2>/dev/null || true # the window host quits on SIGTERM
-        wait "$vapora_pid" 2>/dev/null || true
-    fi
-    if [[ -n "$xvfb_pid" ]]; then
-        kill -TERM "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-}
-trap cleanup EXIT
-
-Xvfb "$DISPLAY" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    [[ -e /tmp/.X11-unix/X$display_number ]] && break
-    sleep 0.1
-done
+start_xvfb 90
 
 cd "$BUILD_DIR"
 ./vapora &
 vapora_pid=$!
-window=$(timeout 20 xdotool search --sync --pid "$vapora_pid" | tail -n 1)
+window=$(window_of "$vapora_pid")
 sleep "$SETTLE_SECONDS"
 # The first synthetic key to a freshly mapped window can be lost; a lone Shift gives no keystroke.
 xdotool key --window "$window" shift

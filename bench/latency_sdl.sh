@@ -24,6 +24,8 @@
 #   GAP_MS         least pause between keys; a random 0..GAP_MS more is added (default 60)
 # Needs Xvfb and xdotool.
 set -euo pipefail
+# shellcheck source=bench/lib_window.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib_window.sh"
 
 BUILD_DIR=$(cd "${1:-build}" && pwd)
 STARTUP_RUNS=${STARTUP_RUNS:-5}
@@ -32,44 +34,10 @@ RUNNING_KEYS=${RUNNING_KEYS:-100}
 GAP_MS=${GAP_MS:-60}
 MENU_KEYS=$(((MENU_KEYS + 16) / 17 * 17))
 
-if [[ ! -x "$BUILD_DIR/vapora" ]]; then
-    echo "latency_sdl: no executable $BUILD_DIR/vapora (build the vapora target first)" >&2
-    exit 2
-fi
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "latency_sdl: $tool is needed" >&2
-        exit 2
-    fi
-done
+require_window_tools "$BUILD_DIR"
 
 work=$(mktemp -d)
-display_number=120
-while [[ -e /tmp/.X11-unix/X$display_number || -e /tmp/.X$display_number-lock ]]; do
-    display_number=$((display_number + 1))
-done
-export DISPLAY=:$display_number
-xvfb_pid=""
-vapora_pid=""
-cleanup() {
-    if [[ -n "$vapora_pid" ]] && kill -0 "$vapora_pid" 2>/dev/null; then
-        kill -TERM "$vapora_pid" 2>/dev/null || true
-        wait "$vapora_pid" 2>/dev/null || true
-    fi
-    if [[ -n "$xvfb_pid" ]]; then
-        kill -TERM "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb "$DISPLAY" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    [[ -e /tmp/.X11-unix/X$display_number ]] && break
-    sleep 0.1
-done
+start_xvfb 120
 
 wall_us() { echo "${EPOCHREALTIME/./}"; }
 
@@ -177,7 +145,7 @@ run=$((STARTUP_RUNS + 1))
 launch "$run"
 startup_rows+=("$(startup_figures "$run")")
 trace="$work/trace-$run"
-window=$(xdotool search --sync --pid "$vapora_pid" | tail -n 1)
+window=$(window_of "$vapora_pid")
 xdotool windowfocus --sync "$window"
 xdotool key shift # the first synthetic key to a fresh window can be lost; Shift gives no word
 sleep 0.3

@@ -8,11 +8,12 @@
 #     its SIGUSR1 time report.
 # A figure, not a test.  Usage: bench/time_tracking.sh [BUILD_DIR]
 set -euo pipefail
+# shellcheck source=bench/lib_window.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib_window.sh"
 BUILD_DIR=$(cd "${1:-build}" && pwd)
 REPLAY_SECONDS=${REPLAY_SECONDS:-600}
 SDL_SECONDS=${SDL_SECONDS:-60}
 work=$(mktemp -d)
-trap 'rm -rf "$work"; [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null; true' EXIT
 
 # name, factor, keys of the clock menu (from "Real time": t opens it on the current speed)
 speeds=("X1 1 " "X10 10 down" "X60 60 down down")
@@ -21,6 +22,11 @@ field() { # field NAME JSON
     sed -n "s/.*\"$1\":\([^,}]*\).*/\1/p" <<<"$2" | tr -d '"'
 }
 clock_seconds() { awk -F: '{ print ($1 * 60 + $2) * 60 + $3 }' <<<"$1"; }
+# "REAL MODEL CLOCK" from a time report line.
+report_fields() {
+    # shellcheck disable=SC2001 # three fields picked out at once
+    sed 's/.*real \([0-9.]*\) s, model \([0-9.e+-]*\) min, clock \([0-9]*\) s/\1 \2 \3/' <<<"$1"
+}
 
 printf '%-8s %-7s %12s %12s %12s\n' host speed "real s" "model/real" "clock/real"
 for entry in "${speeds[@]}"; do
@@ -53,18 +59,15 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
     echo "(no Xvfb or xdotool: the window program is not measured)"
     exit 0
 fi
-display=":$((RANDOM % 400 + 200))"
-Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-sleep 1
+start_xvfb 200 1600x1200x24
 for entry in "${speeds[@]}"; do
     read -r name factor menu <<<"$entry"
     log="$work/$name.log"
-    (cd "$BUILD_DIR" && DISPLAY=$display exec ./vapora 2>"$log") &
-    pid=$!
+    (cd "$BUILD_DIR" && exec ./vapora 2>"$log") &
+    vapora_pid=$!
     sleep 2
-    wid=$(DISPLAY=$display xdotool search --sync --name '^vapora$' | head -n 1)
-    keys() { DISPLAY=$display xdotool windowfocus --sync "$wid" key --delay 80 "$@"; }
+    wid=$(window_of "$vapora_pid")
+    keys() { xdotool windowfocus --sync "$wid" key --delay 80 "$@"; }
     keys shift
     keys Down Return Escape
     if [[ -n "$menu" ]]; then
@@ -74,15 +77,16 @@ for entry in "${speeds[@]}"; do
     fi
     keys Up
     sleep 5
-    kill -USR1 "$pid"
+    kill -USR1 "$vapora_pid"
     sleep "$SDL_SECONDS"
-    kill -USR1 "$pid"
+    kill -USR1 "$vapora_pid"
     sleep 1
     keys e Down Return
-    wait "$pid" || true
+    wait "$vapora_pid" || true
+    vapora_pid=""
     mapfile -t reports < <(grep 'time report' "$log")
-    read -r r0 m0 c0 < <(sed 's/.*real \([0-9.]*\) s, model \([0-9.e+-]*\) min, clock \([0-9]*\) s/\1 \2 \3/' <<<"${reports[0]}")
-    read -r r1 m1 c1 < <(sed 's/.*real \([0-9.]*\) s, model \([0-9.e+-]*\) min, clock \([0-9]*\) s/\1 \2 \3/' <<<"${reports[1]}")
+    read -r r0 m0 c0 < <(report_fields "${reports[0]}")
+    read -r r1 m1 c1 < <(report_fields "${reports[1]}")
     awk -v r0="$r0" -v r1="$r1" -v m0="$m0" -v m1="$m1" -v c0="$c0" -v c1="$c1" -v f="$factor" \
         -v n="$name" 'BEGIN { t = r1 - r0; printf "%-8s %-7s %12.1f %12.4f %12.4f\n", "window", n, t,
                        (m1 - m0) / (t / 60) / f, (c1 - c0) / t / f }'

@@ -38,12 +38,26 @@ slots() {
 
 # Runs the launcher in the current directory; its status goes to $status.
 run_launcher() {
-    XDG_RUNTIME_DIR="$work/xdg" SHOW_FIXTURE_REPLAY="$replay" timeout 60 "$launcher" "$@"
+    XDG_RUNTIME_DIR="$work/xdg" SHOW_FIXTURE_REPLAY="$replay" timeout 60 "$launcher"
     status=$?
 }
 
 expect_status_0() {
     [ "$status" = 0 ] || fail "the launcher ended with status $status"
+}
+
+# The stand-in's scenario, one line an argument, into FILE.
+write_scenario() {
+    local file=$1
+    shift
+    printf '%s\n' "$@" >"$file"
+}
+
+# Runs the launcher on a scenario, one line an argument, and expects status 0.
+run_scenario() {
+    write_scenario show.scenario "$@"
+    run_launcher
+    expect_status_0
 }
 
 # The stand-in's log, exactly; the expected text on standard input.
@@ -56,6 +70,17 @@ expect_log() {
     diff -u - "$log" >&2 || fail "$log differs from the expected log"
 }
 
+# The log lines of one run of the second presentation that dumps the buffer and then reads a
+# key: the Esc word it was started for is a 0023 by then, and the Enter is primed again.
+#   rerun_log RUN SLOT=WORD...
+rerun_log() {
+    local run=$1
+    shift
+    echo "run $run: show vapora2"
+    echo "buffer head 1e tail 20 slots $(slots "$@")"
+    echo "key 000d"
+}
+
 expect_nothing_left() {
     local left
     left=$(ls -A "${1:-$work/xdg}")
@@ -65,12 +90,7 @@ expect_nothing_left() {
 # ---- the presentation runs --------------------------------------------------------------------
 
 case_no_esc() {
-    cat >show.scenario <<'EOF'
-1 read
-1 dump
-EOF
-    run_launcher
-    expect_status_0
+    run_scenario '1 read' '1 dump'
     expect_log <<EOF
 run 1: show vapora
 key 000d
@@ -81,91 +101,48 @@ EOF
 
 # An Esc typed during the first presentation, and read by it, is still found.
 case_esc_left() {
-    cat >show.scenario <<'EOF'
-1 read
-1 type 011b
-1 read
-2 dump
-2 read
-EOF
-    run_launcher
-    expect_status_0
+    run_scenario '1 read' '1 type 011b' '1 read' '2 dump' '2 read'
     expect_log <<EOF
 run 1: show vapora
 key 000d
 key 011b
-run 2: show vapora2
-buffer head 1e tail 20 slots $(slots 1=000d 2=0023)
-key 000d
+$(rerun_log 2 1=000d 2=0023)
 EOF
     expect_nothing_left
 }
 
 # Esc words outside the waiting keys, in the third and fifth slots: one further run each.
 case_esc_in_third_and_fifth_slots() {
-    cat >show.scenario <<'EOF'
-1 read
-1 slot 3 011b
-1 slot 5 011b
-1 dump
-2 dump
-2 read
-3 dump
-3 read
-EOF
-    run_launcher
-    expect_status_0
+    run_scenario '1 read' '1 slot 3 011b' '1 slot 5 011b' '1 dump' '2 dump' '2 read' '3 dump' \
+        '3 read'
     expect_log <<EOF
 run 1: show vapora
 key 000d
 buffer head 20 tail 20 slots $(slots 1=000d 3=011b 5=011b)
-run 2: show vapora2
-buffer head 1e tail 20 slots $(slots 1=000d 3=0023 5=011b)
-key 000d
-run 3: show vapora2
-buffer head 1e tail 20 slots $(slots 1=000d 3=0023 5=0023)
-key 000d
+$(rerun_log 2 1=000d 3=0023 5=011b)
+$(rerun_log 3 1=000d 3=0023 5=0023)
 EOF
 }
 
 # A new Esc typed during the second presentation leads to one more run of it.
 case_esc_typed_in_second_presentation() {
-    cat >show.scenario <<'EOF'
-1 read
-1 type 011b
-2 read
-2 type 011b
-3 dump
-3 read
-EOF
-    run_launcher
-    expect_status_0
+    run_scenario '1 read' '1 type 011b' '2 read' '2 type 011b' '3 dump' '3 read'
     expect_log <<EOF
 run 1: show vapora
 key 000d
 run 2: show vapora2
 key 000d
-run 3: show vapora2
-buffer head 1e tail 20 slots $(slots 1=000d 2=0023)
-key 000d
+$(rerun_log 3 1=000d 2=0023)
 EOF
 }
 
 # Keys left unread by one run are not waiting for the next: the primed Enter is the first key
 # and the only one.
 case_stale_keys_are_not_waiting() {
-    cat >show.scenario <<'EOF'
-1 type 011b 1e61 3062
-2 dump
-2 read
-EOF
-    run_launcher
-    expect_status_0
+    run_scenario '1 type 011b 1e61 3062' '2 dump' '2 read'
     expect_log <<EOF
 run 1: show vapora
-run 2: show vapora2
-buffer head 1e tail 20 slots $(slots 1=000d 2=0023 3=1e61 4=3062)
-key 000d
+$(rerun_log 2 1=000d 2=0023 3=1e61 4=3062)
 EOF
 }
 
@@ -188,15 +165,7 @@ case_show_missing() {
 
 # A failing presentation is passed over: the Esc search goes on as after any run.
 case_show_fails() {
-    cat >show.scenario <<'EOF'
-1 read
-1 type 011b
-1 exit 3
-2 read
-2 exit 7
-EOF
-    run_launcher
-    expect_status_0
+    run_scenario '1 read' '1 type 011b' '1 exit 3' '2 read' '2 exit 7'
     expect_log <<EOF
 run 1: show vapora
 key 000d
@@ -224,11 +193,8 @@ case_buffer_modes() {
     local mask path
     for mask in 0022 0000 0277; do
         rm -f show.log show.runs ../buffer-path
-        cat >show.scenario <<'EOF'
-1 modes
-1 path ../buffer-path
-EOF
-        (umask $mask && run_launcher && exit $status)
+        write_scenario show.scenario '1 modes' '1 path ../buffer-path'
+        (umask $mask && run_launcher && exit "$status")
         status=$?
         expect_status_0
         expect_log <<EOF
@@ -253,7 +219,7 @@ case_buffer_in_temporary_directory() {
     mkdir -p "$work/tmp"
     for runtime in unset "$work/no-such-directory" relative/xdg; do
         rm -f show.log show.runs ../buffer-path
-        echo "1 path ../buffer-path" >show.scenario
+        write_scenario show.scenario '1 path ../buffer-path'
         if [ "$runtime" = unset ]; then
             env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" timeout 60 "$launcher"
         else
@@ -275,7 +241,7 @@ case_callers_buffer_is_not_used() {
     local outer="$work/outer-buffer"
     head -c 36 /dev/zero >"$outer"
     chmod 600 "$outer"
-    echo "1 path ../buffer-path" >show.scenario
+    write_scenario show.scenario '1 path ../buffer-path'
     VAPORA_KEYBOARD_BUFFER=$outer run_launcher
     expect_status_0
     [ "$(cat ../buffer-path)" != "$outer" ] || fail "the child got the caller's buffer"
@@ -290,24 +256,13 @@ case_two_launchers_at_once() {
         mkdir -p "$work/$name"
         cp "$fixture" "$work/$name/show"
     done
-    cat >"$work/a/show.scenario" <<'EOF'
-1 read
-1 type 011b
-1 touch ../a-typed
-1 wait-file ../b-typed
-1 dump
-2 read
-EOF
-    cat >"$work/b/show.scenario" <<'EOF'
-1 read
-1 type 2d78
-1 touch ../b-typed
-1 wait-file ../a-typed
-1 dump
-EOF
-    (cd "$work/a" && run_launcher && exit $status) &
+    write_scenario "$work/a/show.scenario" \
+        '1 read' '1 type 011b' '1 touch ../a-typed' '1 wait-file ../b-typed' '1 dump' '2 read'
+    write_scenario "$work/b/show.scenario" \
+        '1 read' '1 type 2d78' '1 touch ../b-typed' '1 wait-file ../a-typed' '1 dump'
+    (cd "$work/a" && run_launcher && exit "$status") &
     local a=$!
-    (cd "$work/b" && run_launcher && exit $status) &
+    (cd "$work/b" && run_launcher && exit "$status") &
     local b=$!
     wait $a || fail "launcher a ended with status $?"
     wait $b || fail "launcher b ended with status $?"
@@ -334,13 +289,7 @@ EOF
 # menu opens at start-up (97, "a").
 case_simulator_reads_the_enter() {
     echo "state" >state.replay
-    cat >show.scenario <<'EOF'
-1 dump
-1 replay state.replay
-1 dump
-EOF
-    run_launcher
-    expect_status_0
+    run_scenario '1 dump' '1 replay state.replay' '1 dump'
     expect_log <<EOF
 run 1: show vapora
 buffer head 1e tail 20 slots $(slots 1=000d)
@@ -350,12 +299,7 @@ replay exit 0
 buffer head 20 tail 20 slots $(slots 1=000d)
 EOF
     rm show.log show.runs
-    cat >show.scenario <<'EOF'
-1 read
-1 replay state.replay
-EOF
-    run_launcher
-    expect_status_0
+    run_scenario '1 read' '1 replay state.replay'
     expect_log <<EOF
 run 1: show vapora
 key 000d
@@ -384,14 +328,7 @@ EOF
 case_end_to_end_quit() {
     write_simulator_keys quit.replay
     printf 'key down\nkey enter\n' >>quit.replay
-    cat >show.scenario <<'EOF'
-1 read
-1 slot 16 011b
-1 replay quit.replay
-1 dump
-EOF
-    run_launcher
-    expect_status_0
+    run_scenario '1 read' '1 slot 16 011b' '1 replay quit.replay' '1 dump'
     expect_log <<EOF
 run 1: show vapora
 key 000d
@@ -410,36 +347,18 @@ case_end_to_end_killed() {
     # stand-in kills it, and never reaches the end of its script.
     echo "state" >>killed.replay
     for _ in $(seq 1 120); do echo "screen 0"; done >>killed.replay
-    cat >show.scenario <<'EOF'
-1 read
-1 slot 16 011b
-1 replay-kill killed.replay
-* dump
-2 read
-3 read
-4 read
-5 read
-EOF
-    run_launcher
-    expect_status_0
+    run_scenario '1 read' '1 slot 16 011b' '1 replay-kill killed.replay' '* dump' \
+        '2 read' '3 read' '4 read' '5 read'
     expect_log <<EOF
 run 1: show vapora
 key 000d
 replay| state activeMenuKey=101
 replay killed by signal 9
 buffer head 2e tail 2e slots $(slots 1=000d 2=5000 3=1c0d 4=4800 5=1c0d 6=011b 7=011b 8=011b 16=011b)
-run 2: show vapora2
-buffer head 1e tail 20 slots $(slots 1=000d 2=5000 3=1c0d 4=4800 5=1c0d 6=0023 7=011b 8=011b 16=011b)
-key 000d
-run 3: show vapora2
-buffer head 1e tail 20 slots $(slots 1=000d 2=5000 3=1c0d 4=4800 5=1c0d 6=0023 7=0023 8=011b 16=011b)
-key 000d
-run 4: show vapora2
-buffer head 1e tail 20 slots $(slots 1=000d 2=5000 3=1c0d 4=4800 5=1c0d 6=0023 7=0023 8=0023 16=011b)
-key 000d
-run 5: show vapora2
-buffer head 1e tail 20 slots $(slots 1=000d 2=5000 3=1c0d 4=4800 5=1c0d 6=0023 7=0023 8=0023 16=0023)
-key 000d
+$(rerun_log 2 1=000d 2=5000 3=1c0d 4=4800 5=1c0d 6=0023 7=011b 8=011b 16=011b)
+$(rerun_log 3 1=000d 2=5000 3=1c0d 4=4800 5=1c0d 6=0023 7=0023 8=011b 16=011b)
+$(rerun_log 4 1=000d 2=5000 3=1c0d 4=4800 5=1c0d 6=0023 7=0023 8=0023 16=011b)
+$(rerun_log 5 1=000d 2=5000 3=1c0d 4=4800 5=1c0d 6=0023 7=0023 8=0023 16=0023)
 EOF
     expect_nothing_left
 }

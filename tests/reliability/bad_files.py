@@ -22,12 +22,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 EXPECTED_DIR = os.path.join(HERE, "bad_files")
 TIMEOUT_S = 60  # a case that has not ended by then hangs
 
-# Start-up and the first screen: the digit file is read whole at start-up.
-STARTUP_SCRIPT = """\
+# Isoflurane from the agent menu, and the selection completed: the bar page on view.
+SELECT_SCRIPT = """\
 key down
 key enter           # Isoflurane
 key up
 key enter           # Selection completed
+"""
+
+# Start-up and the first screen: the digit file is read whole at start-up.
+STARTUP_SCRIPT = SELECT_SCRIPT + """\
 screen 0
 key c
 screen 1
@@ -35,11 +39,7 @@ screen 1
 
 # The help text from the bar page, each page answered with Enter; Enter does nothing on the
 # pages, so a text with fewer pages leaves the rest of the keys without effect.
-HELP_SCRIPT = """\
-key down
-key enter           # Isoflurane
-key up
-key enter           # Selection completed
+HELP_SCRIPT = SELECT_SCRIPT + """\
 key h
 screen 0
 key enter
@@ -51,14 +51,12 @@ screen 0
 state
 """
 
-
-def digit_file(data_dir):
-    with open(os.path.join(data_dir, "test.tst"), "rb") as source:
-        return source.read()
+DIGIT_FILE = "test.tst"
+HELP_FILE = "vapora.txt"
 
 
-def help_file(data_dir):
-    with open(os.path.join(data_dir, "vapora.txt"), "rb") as source:
+def read(directory, name):
+    with open(os.path.join(directory, name), "rb") as source:
         return source.read()
 
 
@@ -80,16 +78,12 @@ def make_directory(path):
     write(os.path.join(path, "inside"), b"a file inside the directory\r\n")
 
 
-def make_fifo(path):
-    os.mkfifo(path)
-
-
-def make_mem_link(path):
-    os.symlink("/proc/self/mem", path)
-
-
-def make_loop(path):
-    os.symlink(os.path.basename(path), path)
+UNREADABLE = {
+    "directory": make_directory,
+    "fifo": os.mkfifo,
+    "unreadable": lambda path: os.symlink("/proc/self/mem", path),
+    "link-loop": lambda path: os.symlink(os.path.basename(path), path),
+}
 
 
 def lines_of(length, count, ending=b"\r\n"):
@@ -100,78 +94,69 @@ def lines_of(length, count, ending=b"\r\n"):
     return out
 
 
-def help_setup(kind):
-    """A setup for vapora.txt; the digit file is the good one."""
+def help_content(kind, _good):
+    """What a bad vapora.txt of KIND holds."""
+    if kind == "noise":
+        return noise(6000, "vapora.txt noise")
+    if kind == "1mb-no-form-feed":
+        line = b"A long help text without any form feed, a line of it" + b"." * 25 + b"\r\n"
+        return (line * (1048576 // len(line) + 1))[:1048576]
+    if kind == "10000-character-lines":
+        return lines_of(10000, 3) + b"\x0c\r\n" + b"The second page.\r\n\x0c\r\n"
+    if kind == "nul-bytes":
+        return (b"Before\x00after a NUL byte on the first line.\r\n"
+                b"\x00A line that begins with NUL.\r\n"
+                b"Three\x00\x00\x00NULs, then the end of the line.\r\n"
+                b"A plain last line of the page.\r\n\x0c\r\n")
+    if kind == "cr-without-lf":
+        return (b"First line ended by CR alone.\rSecond, over the first.\r"
+                + b"Third line, long enough to pass the eighty characters of one read, "
+                  b"so it goes on.\rEnd.\r\x0c\r")
+    if kind == "final-page-without-form-feed":
+        return (b"Page one, line one.\r\nPage one, line two.\r\n\x0c\r\n"
+                b"Page two, the last, ends without a form feed.\r\n")
+    raise ValueError(kind)
+
+
+def digit_content(kind, digits):
+    """What a bad test.tst of KIND holds, made from the good one."""
+    if kind == "599-bytes":
+        return digits[:599]
+    if kind == "600-bytes":
+        return digits[:600]
+    if kind == "65536-bytes":  # the length's low 16 bits are 0
+        return digits + b"\0" * (65536 - len(digits))
+    if kind == "66136-bytes":  # the low 16 bits are 600 again
+        return digits + b"\0" * (66136 - len(digits))
+    if kind == "noise-600-bytes":
+        return noise(600, "test.tst noise")
+    raise ValueError(kind)
+
+
+def bad_file_setup(name, kind, content):
+    """A setup with the data file NAME bad as KIND says (missing, empty, one of UNREADABLE, or
+    what CONTENT gives from KIND and the good file) and the other data file good."""
     def setup(work, data):
-        write(os.path.join(work, "test.tst"), digit_file(data))
-        path = os.path.join(work, "vapora.txt")
+        other = HELP_FILE if name == DIGIT_FILE else DIGIT_FILE
+        write(os.path.join(work, other), read(data, other))
+        path = os.path.join(work, name)
         if kind == "missing":
             return
         if kind == "empty":
             write(path, b"")
-        elif kind == "noise":
-            write(path, noise(6000, "vapora.txt noise"))
-        elif kind == "1mb-no-form-feed":
-            line = b"A long help text without any form feed, a line of it" + b"." * 25 + b"\r\n"
-            write(path, (line * (1048576 // len(line) + 1))[:1048576])
-        elif kind == "10000-character-lines":
-            write(path, lines_of(10000, 3) + b"\x0c\r\n" + b"The second page.\r\n\x0c\r\n")
-        elif kind == "nul-bytes":
-            write(path, b"Before\x00after a NUL byte on the first line.\r\n"
-                        b"\x00A line that begins with NUL.\r\n"
-                        b"Three\x00\x00\x00NULs, then the end of the line.\r\n"
-                        b"A plain last line of the page.\r\n\x0c\r\n")
-        elif kind == "cr-without-lf":
-            write(path, b"First line ended by CR alone.\rSecond, over the first.\r"
-                        + b"Third line, long enough to pass the eighty characters of one read, "
-                          b"so it goes on.\rEnd.\r\x0c\r")
-        elif kind == "final-page-without-form-feed":
-            write(path, b"Page one, line one.\r\nPage one, line two.\r\n\x0c\r\n"
-                        b"Page two, the last, ends without a form feed.\r\n")
-        elif kind == "directory":
-            make_directory(path)
-        elif kind == "fifo":
-            make_fifo(path)
-        elif kind == "unreadable":
-            make_mem_link(path)
-        elif kind == "link-loop":
-            make_loop(path)
+        elif kind in UNREADABLE:
+            UNREADABLE[kind](path)
         else:
-            raise ValueError(kind)
+            write(path, content(kind, read(data, name)))
     return setup
+
+
+def help_setup(kind):
+    return bad_file_setup(HELP_FILE, kind, help_content)
 
 
 def digit_setup(kind):
-    """A setup for test.tst; the help text is the good one."""
-    def setup(work, data):
-        write(os.path.join(work, "vapora.txt"), help_file(data))
-        path = os.path.join(work, "test.tst")
-        digits = digit_file(data)
-        if kind == "missing":
-            return
-        if kind == "empty":
-            write(path, b"")
-        elif kind == "599-bytes":
-            write(path, digits[:599])
-        elif kind == "600-bytes":
-            write(path, digits[:600])
-        elif kind == "65536-bytes":  # the length's low 16 bits are 0
-            write(path, digits + b"\0" * (65536 - len(digits)))
-        elif kind == "66136-bytes":  # the low 16 bits are 600 again
-            write(path, digits + b"\0" * (66136 - len(digits)))
-        elif kind == "noise-600-bytes":
-            write(path, noise(600, "test.tst noise"))
-        elif kind == "directory":
-            make_directory(path)
-        elif kind == "fifo":
-            make_fifo(path)
-        elif kind == "unreadable":
-            make_mem_link(path)
-        elif kind == "link-loop":
-            make_loop(path)
-        else:
-            raise ValueError(kind)
-    return setup
+    return bad_file_setup(DIGIT_FILE, kind, digit_content)
 
 
 CASES = [

@@ -1,14 +1,17 @@
-// The BIOS key words (scan code in the high byte, character in the low byte) that tests type.
+// The BIOS key words that tests type, under the short names the tests use; the words are the
+// platform's own, so a test types exactly what a host would hand over.
 #pragma once
 
 #include <cstdint>
 
-constexpr uint16_t keyDown = 0x5000;
-constexpr uint16_t keyUp = 0x4800;
-constexpr uint16_t keyLeft = 0x4B00;
-constexpr uint16_t keyRight = 0x4D00;
-constexpr uint16_t keyEnter = 0x1C0D;
-constexpr uint16_t keyEsc = 0x011B;
-constexpr uint16_t keyF1 = 0x3B00;
-constexpr uint16_t keyF2 = 0x3C00;
-constexpr uint16_t keyBackspace = 0x0E08;
+#include "platform/keymap.h"
+
+constexpr uint16_t keyDown = keyWordDown;
+constexpr uint16_t keyUp = keyWordUp;
+constexpr uint16_t keyLeft = keyWordLeft;
+constexpr uint16_t keyRight = keyWordRight;
+constexpr uint16_t keyEnter = keyWordEnter;
+constexpr uint16_t keyEsc = keyWordEsc;
+constexpr uint16_t keyF1 = function_key_word(1);
+constexpr uint16_t keyF2 = function_key_word(2);
+constexpr uint16_t keyBackspace = keyWordBackspace;
