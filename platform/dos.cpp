@@ -21,6 +21,7 @@ extern char** environ;
 namespace {
 
 int allocationsUntilFailure = 0; // 0: no failure planned
+bool dataFallbacks = true;       // look beside the executable and in the data directory too
 uint32_t allocationCount = 0;
 
 bool plain_name(const char* name) {
@@ -66,7 +67,7 @@ std::string executable_directory() {
 FILE* dos_open_data_file(const char* name) {
     if (!plain_name(name)) return nullptr;
     if (FILE* file = open_regular(name)) return file;
-    if (!is_data_file(name)) return nullptr;
+    if (!is_data_file(name) || !dataFallbacks) return nullptr;
     const std::string executableDirectory = executable_directory();
     if (!executableDirectory.empty())
         if (FILE* file = open_regular(executableDirectory + name)) return file;
@@ -74,6 +75,10 @@ FILE* dos_open_data_file(const char* name) {
     if (FILE* file = open_regular(std::string(VAPORA_DATA_DIR) + "/" + name)) return file;
 #endif
     return nullptr;
+}
+
+void dos_use_data_fallbacks(bool on) {
+    dataFallbacks = on;
 }
 
 void* dos_alloc(size_t bytes) {

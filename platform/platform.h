@@ -62,6 +62,7 @@ uint16_t bios_speed_test_count();
 // data files ("vapora.txt", "test.tst") then the executable's directory and the installed data
 // directory. Names with a directory part are refused.
 FILE* dos_open_data_file(const char* name);
+void dos_use_data_fallbacks(bool on); // off: the current directory alone (tests)
 // Every allocation of the program goes through here, so tests can make the N-th one fail.
 void* dos_alloc(size_t bytes);
 void dos_free(void* block);

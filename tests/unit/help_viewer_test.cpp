@@ -240,12 +240,8 @@ TEST_F(HelpViewer, ReadsTheFileInTheCurrentDirectoryFirst) {
 }
 
 TEST_F(HelpViewer, MissingFileTouchesNoPage) {
-    if (FILE* elsewhere = dos_open_data_file("vapora.txt")) {
-        // The lookup falls back to the executable's directory, where the build puts the help
-        // text; with a file there the viewer cannot be shown a missing one.
-        std::fclose(elsewhere);
-        GTEST_SKIP() << "a vapora.txt is found beside the executable";
-    }
+    // The build puts a help text beside the executable, where the lookup would find it.
+    dos_use_data_fallbacks(false);
     activeMenuKey = 116;
     clockSpeed = 1;
     visualPage = 1;
@@ -259,6 +255,7 @@ TEST_F(HelpViewer, MissingFileTouchesNoPage) {
         EXPECT_EQ("X10", screen_text(page, 1, 59, 3, speedLabelColour)) << page;
         EXPECT_EQ(0, changed_pixels_besides_speed_label(before, page)) << page;
     }
+    dos_use_data_fallbacks(true);
 }
 
 TEST_F(HelpViewer, RebuildsPageZeroAndReturnsToThePageOnView) {
