@@ -23,8 +23,7 @@ void draw_clock_readout() {
     for (int page = 0; page <= 1; ++page) {
         set_active_page(page);
         set_text_colour(10);
-        set_text_position(1, 50);
-        output_text(text);
+        output_text_at(1, 50, text);
     }
 }
 
@@ -35,7 +34,6 @@ void draw_speed_label() {
     if (clockSpeed == 2) label = fastMachine ? "X60" : "X20";
     for (int page = 0; page <= 1; ++page) {
         set_active_page(page);
-        set_text_position(1, 59);
-        output_text(label);
+        output_text_at(1, 59, label);
     }
 }

@@ -388,3 +388,8 @@ uint8_t pixel_at(int page, int x, int y) {
     if (page < 0 || page > 1 || x < 0 || x >= screenWidth || y < 0 || y >= screenHeight) return 0;
     return graphics.pages[page][y][x];
 }
+
+void output_text_at(int row, int column, const char* text) {
+    set_text_position(row, column);
+    output_text(text);
+}

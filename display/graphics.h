@@ -23,8 +23,8 @@ struct GraphicsState {
     uint8_t pages[2][screenHeight][screenWidth] = {}; // colour numbers 0..15
     int activePage = 0;
     int visualPage = 0;
-    int videoMode = -1;       // -1 until mode 16 is set, -1 again at the end
-    int colour = 15;          // lines and fills
+    int videoMode = -1; // -1 until mode 16 is set, -1 again at the end
+    int colour = 15;    // lines and fills
     int textColour = 15;
     uint16_t lineStyle = 0xFFFF;
     bool fillMaskOn = false;
@@ -48,14 +48,15 @@ void set_line_style(uint16_t mask);
 void set_fill_mask(const uint8_t* mask); // eight bytes aligned to the screen; nullptr for none
 void move_to(int x, int y);
 void line_to(int x, int y); // draws both end points and moves the position there
-void draw_line(int x1, int y1, int x2, int y2); // move_to then line_to
+void draw_line(int x1, int y1, int x2, int y2);      // move_to then line_to
 void fill_rectangle(int x1, int y1, int x2, int y2); // corners included, through the fill mask
 void set_viewport(int x1, int y1, int x2, int y2);   // clips later drawing, moves the origin
-void clear_screen(int area); // 0 the whole active page, 1 the viewport, to colour 0
+void clear_screen(int area);             // 0 the whole active page, 1 the viewport, to colour 0
 void set_background_colour(long colour); // backgroundBlack or backgroundBlue
 void set_text_position(int row, int column);
 void output_text(const char* text); // 8x14 cells, background painted
 void output_text_n(const char* text, int length);
+void output_text_at(int row, int column, const char* text); // set_text_position, output_text
 uint32_t image_size(int x1, int y1, int x2, int y2);
 void get_image(int x1, int y1, int x2, int y2, void* buffer);
 void put_image(int x, int y, const void* buffer, int action);

@@ -14,14 +14,17 @@ uint8_t organShown[4] = {1, 1, 1, 1};
 uint8_t organMarkImages[4][60] = {};
 uint16_t trendSpan = 60;
 uint16_t barTops[7][3] = {};
+const char* const organItemTexts[4] = {"  Arterial", "  Brain", "  Muscle", "  Fat"};
 
 namespace {
 constexpr int emptyBarTop = 315;
 
-void text_at(int row, int column, const char* text) {
-    set_text_position(row, column);
-    output_text(text);
+void empty_bar_tops() {
+    for (auto& column : barTops)
+        for (uint16_t& top : column)
+            top = emptyBarTop;
 }
+
 } // namespace
 
 void pages_reset() {
@@ -30,9 +33,7 @@ void pages_reset() {
         shown = 1;
     std::memset(organMarkImages, 0, sizeof organMarkImages);
     trendSpan = 60;
-    for (auto& column : barTops)
-        for (uint16_t& top : column)
-            top = emptyBarTop;
+    empty_bar_tops();
 }
 
 void init_screen() {
@@ -60,19 +61,19 @@ void draw_pages() {
 void draw_menu_bar() {
     clear_screen(0);
     set_text_colour(menuTextColour);
-    text_at(1, 2, "xit");
-    text_at(1, 9, "gent");
-    text_at(1, 17, "atient");
-    text_at(1, 45, "ime");
-    text_at(1, 27, "hange display");
-    text_at(1, 75, "elp");
+    output_text_at(1, 2, "xit");
+    output_text_at(1, 9, "gent");
+    output_text_at(1, 17, "atient");
+    output_text_at(1, 45, "ime");
+    output_text_at(1, 27, "hange display");
+    output_text_at(1, 75, "elp");
     set_text_colour(hotKeyColour);
-    text_at(1, 1, "E");
-    text_at(1, 8, "A");
-    text_at(1, 16, "P");
-    text_at(1, 44, "T");
-    text_at(1, 26, "C");
-    text_at(1, 69, "F1 = H");
+    output_text_at(1, 1, "E");
+    output_text_at(1, 8, "A");
+    output_text_at(1, 16, "P");
+    output_text_at(1, 44, "T");
+    output_text_at(1, 26, "C");
+    output_text_at(1, 69, "F1 = H");
 }
 
 void draw_bar_page_frame() {
@@ -82,7 +83,7 @@ void draw_bar_page_frame() {
     set_viewport(0, 0, 639, 349);
 
     set_text_colour(labelColour);
-    text_at(3, 18, "MAC");
+    output_text_at(3, 18, "MAC");
 
     set_colour(frameColour);
     set_line_style(0xFFFF);
@@ -97,18 +98,18 @@ void draw_bar_page_frame() {
     draw_line(130, 343, 130, 24);
     draw_line(152, 315, 152, 45);
 
-    text_at(24, 23, "Alveolar");
+    output_text_at(24, 23, "Alveolar");
     // 50 pixels to one MAC above the zero level at y = 315.
     for (int k = 1; k <= 5; ++k) {
         const int y = 315 - 50 * k;
         draw_number(141, static_cast<int16_t>(y - 7), static_cast<uint16_t>(k));
         draw_line(149, y, 153, y);
     }
-    text_at(24, 4, "Inspired");
-    text_at(24, 34, "Venous");
-    text_at(24, 45, "Brain");
-    text_at(24, 56, "Muscle");
-    text_at(24, 67, "Fat");
+    output_text_at(24, 4, "Inspired");
+    output_text_at(24, 34, "Venous");
+    output_text_at(24, 45, "Brain");
+    output_text_at(24, 56, "Muscle");
+    output_text_at(24, 67, "Fat");
 }
 
 void draw_bar_grid() {
@@ -146,11 +147,11 @@ void draw_trend_page_frame() {
     }
 
     set_text_colour(frameColour);
-    text_at(7, 1, "MAC");
-    text_at(6, 30, "ORGAN SATURATION");
-    text_at(25, 67, "Minutes");
+    output_text_at(7, 1, "MAC");
+    output_text_at(6, 30, "ORGAN SATURATION");
+    output_text_at(25, 67, "Minutes");
     set_text_colour(labelColour);
-    text_at(3, 1, "Inspired");
+    output_text_at(3, 1, "Inspired");
 }
 
 void capture_organ_marks() {
@@ -164,26 +165,25 @@ void draw_organ_marks() {
     // The text colour is the caller's.
     for (int i = 0; i < 4; ++i) {
         const char mark[2] = {static_cast<char>(organShown[i] ? organMarkGlyphs[i] : ' '), 0};
-        text_at(3 + i, 62, mark);
+        output_text_at(3 + i, 62, mark);
     }
 }
 
 void draw_organ_legend() {
     set_text_colour(11);
-    text_at(2, 63, "rgans displayed");
+    output_text_at(2, 63, "rgans displayed");
     set_text_colour(hotKeyColour);
-    text_at(2, 62, "O");
+    output_text_at(2, 62, "O");
     set_text_colour(11);
-    static const char* const organItems[4] = {"  Arterial", "  Brain", "  Muscle", "  Fat"};
     for (int i = 0; i < 4; ++i)
-        text_at(3 + i, 62, organItems[i]);
+        output_text_at(3 + i, 62, organItemTexts[i]);
     draw_organ_marks();
 }
 
 void draw_agent_line() {
     for (int page = 0; page <= 1; ++page) {
         set_active_page(page);
-        text_at(2, 1, "                                                           "); // 59
+        output_text_at(2, 1, "                                                           "); // 59
         set_text_position(2, 1);
         for (const DisplayedEntry& entry : displayedAgents.entries) {
             if (entry.agent == 0) break;
@@ -198,9 +198,7 @@ void draw_agent_line() {
 }
 
 void clear_bar_columns() {
-    for (auto& column : barTops)
-        for (uint16_t& top : column)
-            top = emptyBarTop;
+    empty_bar_tops();
     set_active_page(0);
     set_colour(0);
     for (int k = 1; k <= 6; ++k) {

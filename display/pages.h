@@ -15,6 +15,8 @@ extern const uint8_t agentColour[9]; // by agent number 1..8
 
 extern const uint8_t organMarkGlyphs[4];
 extern uint8_t organShown[4];          // Arterial, Brain, Muscle, Fat
+// The organ lines of the legend, which are also the organ menu's lines over it.
+extern const char* const organItemTexts[4];
 extern uint8_t organMarkImages[4][60]; // 8x14 images, captured at start-up
 extern uint16_t trendSpan;             // minutes the trend page's time axis spans
 extern uint16_t barTops[7][3];         // by bar column 1..6 and displayed entry

@@ -104,7 +104,7 @@ void draw_bar_column(int16_t k, const float* values) {
         top = static_cast<uint16_t>(y);
         x = x2 + 2;
     }
-    if (displayedAgents.displayedCount == 1 && k >= 2 && k <= 6) {
+    if (displayedAgents.displayedCount == 1 && k >= 2) {
         char text[32] = {};
         std::snprintf(text, sizeof text, "%01.1f%%", 100.0 * value);
         set_text_position(3, 11 * k);
@@ -127,7 +127,7 @@ void draw_bar_columns() {
 
 void plot_pass() {
     pauseStartMs = clock_ms();
-    int16_t minuteBegun = advance_clock(sampleIndex);
+    const int16_t minuteBegun = advance_clock(sampleIndex);
     plotDue = 0;
     draw_bar_column(2, uptake.alveolar);
     draw_bar_column(3, uptake.venous);
@@ -147,7 +147,6 @@ void plot_pass() {
                 record_level(uptake.fat[s], fatHistory[s], slot);
             }
         }
-        minuteBegun = 0;
         for (int16_t o = 0; o < 4; ++o)
             if (organShown[o]) plot_organ_segments(o, sampleIndex, organHistories[o]);
     }
@@ -192,11 +191,8 @@ void plot_organ_segments(int16_t o, int16_t n, uint8_t* const* table) {
         const DisplayedEntry& entry = displayedAgents.entries[e];
         if (entry.agent == 0) break;
         set_colour(agentColour[entry.agent]);
-        int s = entry.agent - 1;
-        if (entry.withN2O) {
-            set_line_style(0x2222);
-            s += 8;
-        }
+        if (entry.withN2O) set_line_style(0x2222);
+        const int s = entry_series(entry);
         if (n == 0)
             move_to(20, 315);
         else

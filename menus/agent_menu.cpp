@@ -23,14 +23,13 @@ const char* const blankItem = "                            ";
 const char* agentMenuItems[agentMenuItemCount] = {};
 
 // Agent lines 2 to 2n+1, then "View agent parameters", then, before the start only, the editor.
-int16_t agent_menu_last_line() {
-    const int16_t viewLine = static_cast<int16_t>(2 * simulatedAgentCount + 2);
-    return simulationRunning ? viewLine : static_cast<int16_t>(viewLine + 1);
+int16_t view_parameters_line() {
+    return static_cast<int16_t>(2 * simulatedAgentCount + 2);
 }
 
-void write_at(int row, int column, const char* text) {
-    set_text_position(row, column);
-    output_text(text);
+int16_t agent_menu_last_line() {
+    const int16_t viewLine = view_parameters_line();
+    return simulationRunning ? viewLine : static_cast<int16_t>(viewLine + 1);
 }
 
 // A line is always drawn in full: prefix, text and, on the N2O lines, the suffix.
@@ -39,19 +38,18 @@ void draw_agent_menu_line(int16_t line) {
     const int column = agentMenuColumn + 2;
     if (line == 1) {
         set_text_colour(agentCompletedColour);
-        write_at(row, column, " ");
-        write_at(row, column + 1, agentMenuItems[1]);
+        output_text_at(row, column, " ");
+        output_text_at(row, column + 1, agentMenuItems[1]);
         return;
     }
     set_text_colour(agentLineColour);
-    const int16_t viewLine = static_cast<int16_t>(2 * simulatedAgentCount + 2);
-    if (line >= viewLine) {
-        write_at(row, column, "  ");
-        write_at(row, column + 2, agentMenuItems[line]);
+    if (line >= view_parameters_line()) {
+        output_text_at(row, column, "  ");
+        output_text_at(row, column + 2, agentMenuItems[line]);
         return;
     }
-    write_at(row, column, is_agent_displayed(line) ? "\xfb " : "  ");
-    write_at(row, column + 2, agentMenuItems[line]);
+    output_text_at(row, column, is_agent_displayed(line) ? "\xfb " : "  ");
+    output_text_at(row, column + 2, agentMenuItems[line]);
     if (line % 2 == 1) output_text(" + N2O");
 }
 
@@ -68,14 +66,14 @@ void* build_agent_list(int16_t last) {
         agentMenuItems[2 * k] = agentNames[k];
         agentMenuItems[2 * k + 1] = agentNames[k];
     }
-    const int viewLine = 2 * simulatedAgentCount + 2;
+    const int viewLine = view_parameters_line();
     agentMenuItems[viewLine] = "View agent parameters";
     if (!simulationRunning)
         agentMenuItems[viewLine + 1] =
             simulatedAgentCount == 8 ? "Re-define user agent" : "Define user agent";
 
     set_text_colour(agentTitleColour);
-    write_at(1, agentMenuColumn + 4, agentMenuItems[0]);
+    output_text_at(1, agentMenuColumn + 4, agentMenuItems[0]);
     for (int16_t line = 1; line <= last; ++line)
         draw_agent_menu_line(line);
     return listImage;
@@ -161,7 +159,7 @@ void agent_menu() {
             start = 1;
             continue;
         }
-        const int16_t viewLine = static_cast<int16_t>(2 * simulatedAgentCount + 2);
+        const int16_t viewLine = view_parameters_line();
         if (line < viewLine) {
             toggle_displayed_agent(line);
             bar_hide(agentMenuColumn, line, bar);

@@ -56,8 +56,7 @@ int dialog_key() {
 }
 
 void draw_parameter_row(int16_t row) {
-    set_text_position(parameter_text_row(row), labelColumn);
-    output_text(parameterLabels[row]);
+    output_text_at(parameter_text_row(row), labelColumn, parameterLabels[row]);
     draw_parameter_value(row);
 }
 
@@ -67,19 +66,12 @@ void* open_parameter_box(const char* title, int16_t height) {
     void* image = box_open(28, 1, 33, height, 11);
     set_text_colour(11);
     for (int16_t row = 0; row <= lastParameterRow; ++row) {
-        set_text_position(parameter_text_row(row), labelColumn);
-        output_text(parameterLabels[row]);
+        output_text_at(parameter_text_row(row), labelColumn, parameterLabels[row]);
     }
-    set_text_position(4, 35);
-    output_text("PARTITION COEFFICIENTS");
+    output_text_at(4, 35, "PARTITION COEFFICIENTS");
     load_parameter_agent(parameterAgent);
     draw_parameter_values();
     return image;
-}
-
-void write_at(int row, int column, const char* text) {
-    set_text_position(row, column);
-    output_text(text);
 }
 
 } // namespace
@@ -93,15 +85,15 @@ void draw_parameter_value(int16_t row) {
     if (row == 0) {
         // 18 blanks, one short of the longest name: after a 19-character user agent name
         // its last letter stays when a shorter name follows, as it always has.
-        write_at(2, nameColumn, "                  ");
-        write_at(2, nameColumn, shownAgentName);
+        output_text_at(2, nameColumn, "                  ");
+        output_text_at(2, nameColumn, shownAgentName);
         return;
     }
     const float* field = parameter_field(row);
     if (!field) return;
     char text[16] = {};
     std::snprintf(text, sizeof text, "%5.2f", static_cast<double>(*field));
-    write_at(parameter_text_row(row), valueColumn, text);
+    output_text_at(parameter_text_row(row), valueColumn, text);
 }
 
 void draw_parameter_values() {
@@ -134,8 +126,8 @@ void step_parameter_value(int16_t row, int16_t delta) {
 
 void agent_parameters_viewer() {
     void* image = open_parameter_box("Agent :", 11);
-    write_at(10, labelColumn, "Key \x1b \x1a to change agent");
-    write_at(11, labelColumn, "Key \x11\xd9 to finish");
+    output_text_at(10, labelColumn, "Key \x1b \x1a to change agent");
+    output_text_at(11, labelColumn, "Key \x11\xd9 to finish");
     int value = 0;
     do {
         value = dialog_key();
@@ -148,9 +140,9 @@ void agent_parameters_viewer() {
 
 int16_t user_agent_editor() {
     void* image = open_parameter_box("Based on :", 12);
-    write_at(10, labelColumn, "Key \x18 \x19 to select parameter");
-    write_at(11, labelColumn, "Key \x1b \x1a to change value");
-    write_at(12, labelColumn, "Key \x11\xd9 to finish");
+    output_text_at(10, labelColumn, "Key \x18 \x19 to select parameter");
+    output_text_at(11, labelColumn, "Key \x1b \x1a to change value");
+    output_text_at(12, labelColumn, "Key \x11\xd9 to finish");
     set_text_colour(14);
     draw_parameter_row(0);
 
@@ -213,8 +205,8 @@ int16_t user_agent_editor() {
 void enter_user_agent_name() {
     void* image = box_open(28, 1, 33, 4, 11);
     set_text_colour(11);
-    write_at(2, labelColumn, "Enter designer agent name");
-    write_at(4, labelColumn, "Press \x11\xd9 to finish");
+    output_text_at(2, labelColumn, "Enter designer agent name");
+    output_text_at(4, labelColumn, "Press \x11\xd9 to finish");
     read_text_field(19, userAgentName, 3, labelColumn);
     box_close(28, 1, image);
 }
@@ -229,12 +221,12 @@ void read_text_field(int16_t maxLength, char* buffer, int16_t row, int16_t colum
         if (ch == 8) {
             if (taken > 0) {
                 --taken;
-                write_at(row, column + taken, " ");
+                output_text_at(row, column + taken, " ");
             }
         } else if (taken <= maxLength) {
             char text[2] = {};
             std::snprintf(text, sizeof text, "%c", ch);
-            write_at(row, column + taken, text);
+            output_text_at(row, column + taken, text);
             buffer[taken] = static_cast<char>(ch);
             ++taken;
         }

@@ -28,8 +28,7 @@ void rebuild_bar_page() {
         // These 60 blanks also erase the "MAC" label of columns 18 to 20, which stays away
         // until the help is shown again; kept, since the bar page has always looked so after help.
         set_active_page(0);
-        set_text_position(3, 11);
-        output_text("                                                            ");
+        output_text_at(3, 11, "                                                            ");
         set_colour(frameColour);
         draw_line(0, 28, 620, 28);
     }

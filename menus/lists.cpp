@@ -28,11 +28,6 @@ constexpr int scanUp = 72;
 constexpr int scanDown = 80;
 constexpr int keyH = 104;
 
-void write_at(int row, int column, const char* text) {
-    set_text_position(row, column);
-    output_text(text);
-}
-
 // The bar covers the item text of line k: from column+2, width characters plus one pixel column.
 int bar_x(int16_t column) {
     return cellWidth * (column + 1);
@@ -77,24 +72,24 @@ void* list_open(int16_t column, int16_t count, const char* const* items, int16_t
     workLine[w + 3] = static_cast<char>(0xBA);
     workLine[w + 4] = '\0';
     for (int k = 0; k < count; ++k) {
-        write_at(k + 1, column, workLine);
-        write_at(k + 1, column + 2, items[k]);
+        output_text_at(k + 1, column, workLine);
+        output_text_at(k + 1, column + 2, items[k]);
     }
-    write_at(count + 1, column, workLine);
-    write_at(count + 2, column, workLine);
+    output_text_at(count + 1, column, workLine);
+    output_text_at(count + 2, column, workLine);
 
     workLine[0] = static_cast<char>(0xC8);
     std::memset(workLine + 1, 0xCD, static_cast<size_t>(w) + 2);
     workLine[w + 3] = static_cast<char>(0xBC);
-    write_at(count + 3, column, workLine);
+    output_text_at(count + 3, column, workLine);
 
     set_text_colour(listTitleColour);
-    write_at(1, column + 2, items[0]);
+    output_text_at(1, column + 2, items[0]);
 
     set_text_colour(listHintColour);
-    if (count > 1 && std::strstr(items[1], "Continue")) write_at(2, column + 2, items[1]);
-    write_at(count + 1, column + 2, "\x18\x19 to select ");
-    write_at(count + 2, column + 2, "\x11\xd9 to confirm");
+    if (count > 1 && std::strstr(items[1], "Continue")) output_text_at(2, column + 2, items[1]);
+    output_text_at(count + 1, column + 2, "\x18\x19 to select ");
+    output_text_at(count + 2, column + 2, "\x11\xd9 to confirm");
 
     dos_free(workLine);
     return image;
@@ -171,5 +166,5 @@ void list_close(int16_t column, void* listImage, void* bar) {
 
 void mark_column(const uint8_t* flags, int16_t column, int16_t firstRow, int16_t count) {
     for (int16_t i = 0; i < count; ++i)
-        write_at(firstRow + i, column, flags[i] == 1 ? "\xfb" : " ");
+        output_text_at(firstRow + i, column, flags[i] == 1 ? "\xfb" : " ");
 }

@@ -25,8 +25,7 @@ int dialog_key() {
 
 // A row's label and value in the current text colour.
 void draw_patient_row(int16_t row) {
-    set_text_position(row + 2, labelColumn);
-    output_text(patientLabels[row]);
+    output_text_at(row + 2, labelColumn, patientLabels[row]);
     draw_patient_value(row);
 }
 
@@ -46,17 +45,13 @@ void patient_editor() {
     const int16_t firstRow = simulationRunning ? 4 : 1;
     void* image = box_open(8, 1, 38, 12, 11);
     set_text_colour(15);
-    set_text_position(2, labelColumn);
-    output_text(patientLabels[0]);
+    output_text_at(2, labelColumn, patientLabels[0]);
     set_text_colour(11);
     for (int16_t row = 1; row <= lastPatientRow; ++row)
         draw_patient_row(row);
-    set_text_position(10, labelColumn);
-    output_text("Key \x18 \x19 to select parameter");
-    set_text_position(11, labelColumn);
-    output_text("Key \x1b \x1a to change value");
-    set_text_position(12, labelColumn);
-    output_text("Key \x11\xd9 to finish");
+    output_text_at(10, labelColumn, "Key \x18 \x19 to select parameter");
+    output_text_at(11, labelColumn, "Key \x1b \x1a to change value");
+    output_text_at(12, labelColumn, "Key \x11\xd9 to finish");
     set_text_colour(14);
     draw_patient_row(firstRow);
 

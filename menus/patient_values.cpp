@@ -47,6 +47,5 @@ void draw_patient_value(int16_t row) {
     default:
         return; // no row of the editor: nothing is drawn
     }
-    set_text_position(row + 2, 32);
-    output_text(text);
+    output_text_at(row + 2, 32, text);
 }

@@ -64,11 +64,9 @@ void box_close(int16_t column, int16_t row, void* image) {
 void message_box(const char* text) {
     const int16_t length = static_cast<int16_t>(std::strlen(text));
     void* image = box_open(38, 12, static_cast<int16_t>(length + 2), 5, 7);
-    set_text_position(14, 40);
-    output_text(text);
+    output_text_at(14, 40, text);
     // The prompt's place is fixed; the program's messages are long enough to frame it.
-    set_text_position(16, 52);
-    output_text("Press a key");
+    output_text_at(16, 52, "Press a key");
     console_read_byte();
     // Also swallows the second half of an extended key.
     while (console_key_waiting())

@@ -17,8 +17,9 @@ constexpr int16_t clockMenuColumn = 50;
 constexpr int16_t clockMarkColumn = 52;
 constexpr int16_t organMenuColumn = 60;
 
-const char* const organMenuItems[6] = {"Select organ(s)", "  Continue", "  Arterial",
-                                       "  Brain",         "  Muscle",   "  Fat"};
+// The organ lines are the legend's own, so the list lies exactly over them.
+const char* const organMenuItems[6] = {"Select organ(s)", "  Continue",      organItemTexts[0],
+                                       organItemTexts[1], organItemTexts[2], organItemTexts[3]};
 
 // A help request asked for inside a menu goes on to the help viewer, which reopens the menu
 // by pushing back activeMenuKey.

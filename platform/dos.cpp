@@ -1,6 +1,7 @@
 // The DOS services the program uses: data files opened by plain name, memory, process end,
 // running the program itself again and running another program.
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -125,4 +126,9 @@ int dos_spawn_wait(const char* path, const char* const argv[]) {
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status); // as a shell reports it
     return -1;
 #endif
+}
+
+void print_exit_cause(int status, const char* cause) {
+    if ((status & 0xFF) == 0) return;
+    std::fprintf(stderr, "vapora: %s (status %d)\n", cause ? cause : "ended", status & 0xFF);
 }

@@ -22,7 +22,7 @@ constexpr uint16_t keyWordSpace = 0x3920;
 // The area the ring lives in; a private one unless keyboard_attach_area points it elsewhere.
 void keyboard_attach_area(uint8_t* area);
 uint8_t* keyboard_area();
-uint16_t bios_keyboard_word(int offset);               // offset 0x1A .. 0x3C, even
+uint16_t bios_keyboard_word(int offset);                // offset 0x1A .. 0x3C, even
 void bios_set_keyboard_word(int offset, uint16_t word); // one 16-bit write
 void keyboard_reset();                                  // head = tail = 0x1E, slots zero
 // What the keyboard interrupt does with a keystroke: stores it at the tail; a full ring drops it.
@@ -36,23 +36,25 @@ uint16_t keyboard_ring_take();
 void keyboard_convert_escapes();
 
 // ---- console input ------------------------------------------------------------------------
-bool console_key_waiting();       // a pushed-back key, a pending scan code or a ring word
-int console_read_byte();          // blocks; 0 then the scan code for extended keys
-void console_push_back(int ch);   // one deep: a second push-back while one is pending is lost
-void console_discard_pending();   // reads and drops every waiting key
-int fold_lower(int ch);           // 'A'..'Z' to 'a'..'z', everything else unchanged
-void console_reset();             // forgets push-back and pending scan code (tests)
+bool console_key_waiting();     // a pushed-back key, a pending scan code or a ring word
+int console_read_byte();        // blocks; 0 then the scan code for extended keys
+void console_push_back(int ch); // one deep: a second push-back while one is pending is lost
+void console_discard_pending(); // reads and drops every waiting key
+int fold_lower(int ch);         // 'A'..'Z' to 'a'..'z', everything else unchanged
+void console_reset();           // forgets push-back and pending scan code (tests)
 
 // ---- time -----------------------------------------------------------------------------------
-int32_t clock_ms();               // milliseconds since program start
-int64_t clock_us();               // microseconds since program start
-uint16_t bios_tick_count();       // 1193182/65536 ticks a second, from the same clock
-void sleep_until_ms(int32_t ms);  // lets the host pump its events while it waits
+int32_t clock_ms();              // milliseconds since program start
+int64_t clock_us();              // microseconds since program start
+uint16_t bios_tick_count();      // 1193182/65536 ticks a second, from the same clock
+void sleep_until_ms(int32_t ms); // lets the host pump its events while it waits
 void sleep_until_us(int64_t us);
 
 // ---- machine identity -----------------------------------------------------------------------
-uint8_t bios_model_byte();        // segment 0xF000, offset 0xFFFE
-uint16_t bios_equipment_word();   // bit 1: math coprocessor installed
+constexpr uint8_t modelByteAt = 0xFC;             // an AT-class PC, as the real hosts report
+constexpr uint16_t equipmentCoprocessor = 0x0002; // equipment-word bit: math coprocessor
+uint8_t bios_model_byte();                        // segment 0xF000, offset 0xFFFE
+uint16_t bios_equipment_word();                   // bit 1: math coprocessor installed
 // Passes of a minimal busy loop during one timer tick, begun at a tick boundary; saturates at
 // 65535 rather than wrapping, so a fast machine is never counted as slow.
 uint16_t bios_speed_test_count();
@@ -72,6 +74,9 @@ uint32_t dos_allocation_count();   // allocations made so far
 // Ends the process: the host restores its window first; a non-zero status also prints one line
 // on standard error naming the cause.
 [[noreturn]] void dos_exit(int status, const char* cause);
+// The one line a failing end prints on standard error, once the host has closed its window;
+// nothing for status 0.
+void print_exit_cause(int status, const char* cause);
 // Runs the program itself again in place of this process, with the argument list "vapora".
 // Returns only when that fails.
 void dos_exec_self();

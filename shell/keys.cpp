@@ -24,8 +24,8 @@ constexpr double inspiredStep = 0.001;
 void redraw_after_agent_menu() {
     if (visualPage == 1) redraw_trend_page();
     draw_bar_columns();
-    set_text_position(3, 21);
-    output_text("                                                   "); // the column readouts
+    // 51 blanks erase the column readouts.
+    output_text_at(3, 21, "                                                   ");
     set_colour(frameColour);
     draw_line(0, 28, 620, 28);
     if (visualPage == 0) redraw_trend_page();
@@ -55,8 +55,10 @@ int16_t key_dispatch() {
         case '2':
         case 256 + 80: // Down
             activeMenuKey = ' ';
-            inspiredSetting = static_cast<float>(static_cast<double>(inspiredSetting) - inspiredStep);
-            if (inspiredSetting < inspiredLowest) inspiredSetting = static_cast<float>(inspiredLowest);
+            inspiredSetting =
+                static_cast<float>(static_cast<double>(inspiredSetting) - inspiredStep);
+            if (inspiredSetting < inspiredLowest)
+                inspiredSetting = static_cast<float>(inspiredLowest);
             result = 1;
             break;
         case '8':
@@ -107,7 +109,8 @@ int16_t key_dispatch() {
             clock_menu();
             draw_speed_label();
             break;
-        default: break; // every other key is read and ignored
+        default:
+            break; // every other key is read and ignored
         }
     }
     lastClockMs += clock_ms() - pauseStartMs;

@@ -23,25 +23,38 @@ const char* exitCauseOverride = nullptr;
 const char* exit_cause(int16_t code) {
     if (exitCauseOverride) return exitCauseOverride;
     switch (code) {
-    case 0: return nullptr;
-    case 1: return "no memory for a list box's saved screen area or its working line";
-    case 2: return "no memory for a list's selection bar";
-    case 10: return "no memory for a box's saved screen area";
-    case 51: return "no memory for the history of the inspired trace";
-    case 52: return "no memory for an arterial history";
-    case 53: return "no memory for a brain history";
-    case 54: return "no memory for a muscle history";
-    case 55: return "no memory for a fat history";
-    case -1: return "no memory for the contents of the digit file test.tst";
+    case 0:
+        return nullptr;
+    case 1:
+        return "no memory for a list box's saved screen area or its working line";
+    case 2:
+        return "no memory for a list's selection bar";
+    case 10:
+        return "no memory for a box's saved screen area";
+    case 51:
+        return "no memory for the history of the inspired trace";
+    case 52:
+        return "no memory for an arterial history";
+    case 53:
+        return "no memory for a brain history";
+    case 54:
+        return "no memory for a muscle history";
+    case 55:
+        return "no memory for a fat history";
+    case -1:
+        return "no memory for the contents of the digit file test.tst";
     case -2:
         return "the digit file test.tst could not be opened or does not hold the ten digit "
                "images, or there was no memory for a digit image";
-    default: return "ended with an unlisted code";
+    default:
+        return "ended with an unlisted code";
     }
 }
 } // namespace
 
-void set_exit_cause(const char* cause) { exitCauseOverride = cause; }
+void set_exit_cause(const char* cause) {
+    exitCauseOverride = cause;
+}
 
 void program_exit(int16_t code) {
     set_active_page(0);
@@ -54,8 +67,8 @@ void program_exit(int16_t code) {
 
 void detect_machine() {
     const uint8_t model = bios_model_byte();
-    if (model != 0xFC && model != 0xF8) return; // other machines are never classed fast
-    fastMachine = (bios_equipment_word() & 0x0002) ? 1 : 0;
+    if (model != modelByteAt && model != 0xF8) return; // other machines are never classed fast
+    fastMachine = (bios_equipment_word() & equipmentCoprocessor) ? 1 : 0;
     if (bios_speed_test_count() > 43000) fastMachine = 1;
 }
 
@@ -66,8 +79,7 @@ void recompute_inspired() {
         uptake.inspired[s] = value;
         uptake.inspired[s + 8] = value;
     }
-    set_text_position(3, 2);
-    output_text("              ");
+    output_text_at(3, 2, "              ");
     set_text_position(3, 2);
     for (const DisplayedEntry& entry : displayedAgents.entries) {
         if (entry.agent == 0) break;

@@ -62,8 +62,8 @@ struct ReplayDriver {
 
     int64_t nowUs = 0;
     int64_t lastRunningPassUs = -1;
-    uint8_t modelByte = 0xFC;        // AT class
-    uint16_t equipmentWord = 0x0002; // coprocessor installed
+    uint8_t modelByte = modelByteAt;
+    uint16_t equipmentWord = equipmentCoprocessor;
     uint16_t speedCount = 65535;
 
     bool waitPending = false;
@@ -144,7 +144,7 @@ void read_script(int resumeLine) {
             if (command.kind == ReplayCommandKind::machine) {
                 if (command.setsModel) driver.modelByte = command.modelByte;
                 if (command.setsCoprocessor)
-                    driver.equipmentWord = command.coprocessor ? 0x0002 : 0x0000;
+                    driver.equipmentWord = command.coprocessor ? equipmentCoprocessor : 0;
                 if (command.setsSpeedCount) driver.speedCount = command.speedCount;
             } else if (resumeLine == 0) {
                 // A restart is a fresh start on the same machine; the failure was planned for
@@ -507,8 +507,7 @@ void host_exit(int status, const char* cause) {
     status &= 0xFF;
     std::printf("exit %d\n", status);
     std::fflush(stdout);
-    if (status != 0)
-        std::fprintf(stderr, "vapora: %s (status %d)\n", cause ? cause : "ended", status);
+    print_exit_cause(status, cause);
     stop_with(status);
 }
 

@@ -2,8 +2,8 @@
 // real time from the steady clock. Every wait sleeps in the window system's event wait.
 #include <SDL.h>
 #include <algorithm>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "display/graphics.h"
+#include "model/sim_clock.h"
 #include "platform/exec.h"
 #include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/shared_keyboard.h"
 #include "platform/sdl/keymap_sdl.h"
 #include "platform/sdl/screenshot_sdl.h"
-#include "model/sim_clock.h"
+#include "platform/shared_keyboard.h"
 #include "platform/speed_test.h"
 #include "shell/simulation.h"
 #include "shell/startup.h"
@@ -342,7 +342,9 @@ void handle_event(const SDL_Event& event) {
 // SIGUSR1 asks for one line on standard error with the model's and the clock's time, so that a
 // measuring script can compare them with real time without stopping the program.
 volatile std::sig_atomic_t timeReportRequested = 0;
-extern "C" void request_time_report(int) { timeReportRequested = 1; }
+extern "C" void request_time_report(int) {
+    timeReportRequested = 1;
+}
 
 void report_time_if_requested() {
     if (!timeReportRequested) return;
@@ -487,11 +489,11 @@ void host_pass_end(bool simulationRunning, int64_t nextStepDueUs) {
 }
 
 uint8_t host_model_byte() {
-    return 0xFC; // AT class
+    return modelByteAt;
 }
 
 uint16_t host_equipment_word() {
-    return 0x0002; // math coprocessor installed
+    return equipmentCoprocessor;
 }
 
 uint16_t host_speed_test_count() {
@@ -500,8 +502,7 @@ uint16_t host_speed_test_count() {
 
 void host_exit(int status, const char* cause) {
     close_video();
-    if (status != 0)
-        std::fprintf(stderr, "vapora: %s (status %d)\n", cause ? cause : "ended", status & 0xFF);
+    print_exit_cause(status, cause);
     std::exit(status);
 }
 

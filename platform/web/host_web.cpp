@@ -293,11 +293,11 @@ void host_pass_end(bool simulationRunning, int64_t nextStepDueUs) {
 }
 
 uint8_t host_model_byte() {
-    return 0xFC; // AT class
+    return modelByteAt;
 }
 
 uint16_t host_equipment_word() {
-    return 0x0002; // math coprocessor installed
+    return equipmentCoprocessor;
 }
 
 uint16_t host_speed_test_count() {
@@ -307,8 +307,7 @@ uint16_t host_speed_test_count() {
 void host_exit(int status, const char* cause) {
     status &= 0xFF;
     close_screen();
-    if (status != 0)
-        std::fprintf(stderr, "vapora: %s (status %d)\n", cause ? cause : "ended", status);
+    print_exit_cause(status, cause);
     web_show_end(status, status != 0 && cause ? cause : nullptr);
     // Ending from inside a timer's callback lets the run-time end the module quietly, whichever
     // wait the program was resumed from.

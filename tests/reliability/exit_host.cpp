@@ -62,7 +62,7 @@ void host_exit(int status, const char* cause) {
     std::fprintf(stderr,
                  "at the end: video mode %d, visual page %d, active page %d, %d Esc words\n",
                  graphics.videoMode, graphics.visualPage, graphics.activePage, escWords);
-    if (status != 0 && cause) std::fprintf(stderr, "vapora: %s (status %d)\n", cause, status);
+    print_exit_cause(status, cause);
     std::fflush(stderr);
     std::_Exit(status);
 }

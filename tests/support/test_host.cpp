@@ -56,7 +56,7 @@ uint16_t host_speed_test_count() {
     return testHost.speedCount;
 }
 void host_exit(int status, const char* cause) {
-    if (status != 0 && cause) std::fprintf(stderr, "vapora: %s (status %d)\n", cause, status);
+    print_exit_cause(status, cause);
     std::fflush(stdout);
     std::_Exit(status);
 }

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/platform.h"
+
 struct TestHost {
     int64_t nowUs = 0;
-    uint8_t modelByte = 0xFC;
-    uint16_t equipmentWord = 0x0002;
+    uint8_t modelByte = modelByteAt;
+    uint16_t equipmentWord = equipmentCoprocessor;
     uint16_t speedCount = 65535;
     int waitsForKey = 0; // how often the program blocked on an empty ring
     // Words handed out one at a time when the program blocks on an empty ring; the visual page
