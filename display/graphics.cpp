@@ -393,3 +393,16 @@ void output_text_at(int row, int column, const char* text) {
     set_text_position(row, column);
     output_text(text);
 }
+
+void page_rgb(int page, uint8_t* rgb) {
+    uint32_t palette[16] = {};
+    for (int c = 0; c < 16; ++c)
+        palette[c] = palette_rgb(c);
+    for (int y = 0; y < screenHeight; ++y)
+        for (int x = 0; x < screenWidth; ++x) {
+            const uint32_t colour = palette[graphics.pages[page & 1][y][x] & 15];
+            *rgb++ = static_cast<uint8_t>(colour >> 16);
+            *rgb++ = static_cast<uint8_t>(colour >> 8);
+            *rgb++ = static_cast<uint8_t>(colour);
+        }
+}

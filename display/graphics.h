@@ -64,3 +64,5 @@ void put_image(int x, int y, const void* buffer, int action);
 // RGB (0xRRGGBB) of colour number c as shown now: entry 0 follows the background colour.
 uint32_t palette_rgb(int c);
 uint8_t pixel_at(int page, int x, int y);
+// The page as 640x350 RGB bytes, row by row, palette applied: 3 x 640 x 350 bytes at rgb.
+void page_rgb(int page, uint8_t* rgb);

@@ -178,20 +178,8 @@ int page_number(int page) {
 }
 
 void write_shot(const ReplayCommand& command) {
-    const int page = page_number(command.page);
-    uint32_t palette[16];
-    for (int c = 0; c < 16; ++c)
-        palette[c] = palette_rgb(c);
     std::vector<uint8_t> rgb(static_cast<size_t>(screenWidth) * screenHeight * 3);
-    size_t at = 0;
-    for (int y = 0; y < screenHeight; ++y) {
-        for (int x = 0; x < screenWidth; ++x) {
-            const uint32_t colour = palette[graphics.pages[page][y][x] & 15];
-            rgb[at++] = static_cast<uint8_t>(colour >> 16);
-            rgb[at++] = static_cast<uint8_t>(colour >> 8);
-            rgb[at++] = static_cast<uint8_t>(colour);
-        }
-    }
+    page_rgb(page_number(command.page), rgb.data());
     if (!stbi_write_png(command.text.c_str(), screenWidth, screenHeight, 3, rgb.data(),
                         screenWidth * 3))
         line_error(command.lineNumber, "shot: cannot write " + command.text, usageStatus);

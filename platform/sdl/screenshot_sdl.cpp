@@ -26,18 +26,7 @@ void write_to_file(void* context, void* data, int size) {
 
 void write_screenshot() {
     std::vector<unsigned char> rgb(static_cast<size_t>(screenWidth) * screenHeight * 3);
-    uint32_t palette[16] = {};
-    for (int c = 0; c < 16; ++c)
-        palette[c] = palette_rgb(c);
-    const int page = graphics.visualPage & 1;
-    size_t i = 0;
-    for (int y = 0; y < screenHeight; ++y)
-        for (int x = 0; x < screenWidth; ++x) {
-            const uint32_t colour = palette[graphics.pages[page][y][x] & 15];
-            rgb[i++] = static_cast<unsigned char>(colour >> 16);
-            rgb[i++] = static_cast<unsigned char>(colour >> 8);
-            rgb[i++] = static_cast<unsigned char>(colour);
-        }
+    page_rgb(graphics.visualPage, rgb.data());
 
     for (int number = 0; number < 1000; ++number) {
         char name[32] = {};
