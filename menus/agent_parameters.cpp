@@ -48,13 +48,6 @@ float* parameter_field(int16_t row) {
     }
 }
 
-// A dialog key: the scan code of an extended key, else the character folded to lower case.
-int dialog_key() {
-    const int ch = console_read_byte();
-    if (ch == 0) return console_read_byte();
-    return fold_lower(ch);
-}
-
 void draw_parameter_row(int16_t row) {
     output_text_at(parameter_text_row(row), labelColumn, parameterLabels[row]);
     draw_parameter_value(row);
@@ -130,7 +123,7 @@ void agent_parameters_viewer() {
     output_text_at(11, labelColumn, "Key \x11\xd9 to finish");
     int value = 0;
     do {
-        value = dialog_key();
+        value = read_dialog_key();
         if (value == 52 || value == 75) step_parameter_agent(-1);
         if (value == 54 || value == 77) step_parameter_agent(+1);
     } while (value != 27 && value != 13);
@@ -149,7 +142,7 @@ int16_t user_agent_editor() {
     int16_t current = 0;
     int value = 0;
     for (;;) {
-        value = dialog_key();
+        value = read_dialog_key();
         if (value == 27 || value == 13) break;
         if (value == 104 || value == 59) {
             console_push_back('h');

@@ -15,14 +15,6 @@ const char* const patientLabels[7] = {
 constexpr int16_t lastPatientRow = 6;
 constexpr int labelColumn = 10;
 
-// A dialog key: the scan code of an extended key, else the character folded to lower case;
-// both share one set of values.
-int dialog_key() {
-    const int ch = console_read_byte();
-    if (ch == 0) return console_read_byte();
-    return fold_lower(ch);
-}
-
 // A row's label and value in the current text colour.
 void draw_patient_row(int16_t row) {
     output_text_at(row + 2, labelColumn, patientLabels[row]);
@@ -58,7 +50,7 @@ void patient_editor() {
     int16_t current = firstRow;
     bool helpAsked = false;
     for (;;) {
-        const int value = dialog_key();
+        const int value = read_dialog_key();
         if (value == 27) break;
         if (value == 104 || value == 59) {
             console_push_back('h');

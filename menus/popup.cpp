@@ -73,3 +73,9 @@ void message_box(const char* text) {
         console_read_byte();
     box_close(38, 12, image);
 }
+
+int read_dialog_key() {
+    const int ch = console_read_byte();
+    if (ch == 0) return console_read_byte();
+    return fold_lower(ch);
+}

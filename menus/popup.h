@@ -10,6 +10,9 @@ extern int16_t helpRequested;
 void* box_open(int16_t column, int16_t row, int16_t width, int16_t height, int16_t colour);
 void box_close(int16_t column, int16_t row, void* image);
 void message_box(const char* text);
+// A key of the dialogs: the scan code of an extended key, else the character folded to lower
+// case; both share one set of values.
+int read_dialog_key();
 uint16_t widest_item(const char* const* items, int16_t count);
 uint16_t list_prepare(const char* const* items, int16_t count);
 void* list_open(int16_t column, int16_t count, const char* const* items, int16_t width);
