@@ -1,6 +1,6 @@
 // The seam between the shared platform code and one host. Each executable links exactly one
-// implementation of these functions: platform/sdl (the window), platform/replay (virtual time,
-// scripted keys), platform/web, or tests/support (unit tests).
+// implementation of these functions: hosts/sdl (the window), hosts/replay (virtual time,
+// scripted keys), hosts/web, or tests/support (unit tests).
 #pragma once
 
 #include <cstdint>

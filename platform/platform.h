@@ -1,6 +1,6 @@
 // The stand-ins for what a PC of the program's kind provides: the BIOS keyboard buffer, console
 // input, the run-time clock and the BIOS tick count, the machine identity, and DOS services.
-// The host-independent parts live in platform/*.cpp; each host (platform/sdl, platform/replay,
+// The host-independent parts live in platform/*.cpp; each host (hosts/sdl, hosts/replay,
 // tests/support) supplies the few host_* functions of host.h, chosen at link time.
 #pragma once
 

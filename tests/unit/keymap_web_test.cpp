@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "platform/web/keymap_web.h"
+#include "hosts/web/keymap_web.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "display/font.h"
 #include "display/graphics.h"
-#include "platform/replay/replay_support.h"
+#include "hosts/replay/replay_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/web/keymap_web.h"
+#include "hosts/web/keymap_web.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/keymap_sdl.h"
+#include "hosts/sdl/keymap_sdl.h"
 
 #include "platform/keymap.h"
 

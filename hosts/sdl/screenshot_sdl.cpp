@@ -1,4 +1,4 @@
-#include "platform/sdl/screenshot_sdl.h"
+#include "hosts/sdl/screenshot_sdl.h"
 
 #include <cerrno>
 #include <cstdio>

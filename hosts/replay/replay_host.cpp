@@ -37,7 +37,7 @@
 #include "platform/exec.h"
 #include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/replay/replay_support.h"
+#include "hosts/replay/replay_support.h"
 #include "platform/shared_keyboard.h"
 #include "shell/keys.h"
 #include "shell/simulation.h"

@@ -3,7 +3,7 @@
 #   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release && cmake --build build-web
 # (tools/web.sh does this, with NODE_PATH pointing at the node modules that emcc needs.)
 
-file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
+file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/hosts/web/*.cpp)
 add_executable(vapora-web shell/main.cpp ${web_sources})
 target_link_libraries(vapora-web PRIVATE ${VAPORA_CORE})
 add_dependencies(vapora-web vapora-data)
@@ -28,8 +28,8 @@ set_property(TARGET vapora-web APPEND PROPERTY LINK_DEPENDS
 
 # The page itself is written by hand; emcc writes only the script and the module.
 add_custom_command(OUTPUT ${VAPORA_SITE_DIR}/vapora.html
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/vapora.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/hosts/web/vapora.html
         ${VAPORA_SITE_DIR}/vapora.html
-    DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/vapora.html)
+    DEPENDS ${CMAKE_SOURCE_DIR}/hosts/web/vapora.html)
 add_custom_target(vapora-web-page ALL DEPENDS ${VAPORA_SITE_DIR}/vapora.html)
 add_dependencies(vapora-web vapora-web-page)

@@ -1,4 +1,4 @@
-#include "platform/replay/replay_support.h"
+#include "hosts/replay/replay_support.h"
 
 #include <cctype>
 #include <cmath>

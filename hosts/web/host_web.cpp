@@ -25,7 +25,7 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/speed_test.h"
-#include "platform/web/keymap_web.h"
+#include "hosts/web/keymap_web.h"
 
 // ---- the page's side ----------------------------------------------------------------------
 
