@@ -104,8 +104,20 @@ void dos_exit(int status, const char* cause) {
     host_exit(status, cause);
 }
 
+namespace {
+// Carried through the exec in the environment, the one thing a process image keeps.
+constexpr const char* restartVariable = "VAPORA_RESTARTED";
+} // namespace
+
 void dos_exec_self() {
+    setenv(restartVariable, "1", 1);
     host_exec_self();
+    unsetenv(restartVariable);
+}
+
+bool dos_started_by_restart() {
+    const char* value = std::getenv(restartVariable);
+    return value && std::strcmp(value, "1") == 0;
 }
 
 int dos_spawn_wait(const char* path, const char* const argv[]) {

@@ -78,7 +78,8 @@ uint32_t dos_allocation_count();   // allocations made so far
 // nothing for status 0.
 void print_exit_cause(int status, const char* cause);
 // Runs the program itself again in place of this process, with the argument list "vapora".
-// Returns only when that fails.
+// Returns only when that fails. The new process learns that it was started so.
 void dos_exec_self();
+bool dos_started_by_restart(); // this process was begun by dos_exec_self
 // Runs a program file and waits for it; returns its status, or -1 when it could not be run.
 int dos_spawn_wait(const char* path, const char* const argv[]);

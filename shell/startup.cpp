@@ -11,6 +11,7 @@
 #include "model/uptake.h"
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "recorder/recorder.h"
 #include "shell/keys.h"
 #include "shell/simulation.h"
 
@@ -119,6 +120,7 @@ void vapora_main() {
             }
             step_uptake();
             if (plotDue) plot_pass();
+            recorder_pass_end(); // a sample when the clock has moved
         }
         // The loop itself never waits; the host may, until a key comes or the next step is due.
         if (!console_key_waiting()) host_pass_end(simulationRunning != 0, next_step_due_us());

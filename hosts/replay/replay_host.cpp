@@ -5,7 +5,7 @@
 //   vapora-replay [--dir DIR] SCRIPT
 //
 // One command a line: key NAME [COUNT], type TEXT, wait MS, wait-clock HH:MM:SS,
-// shot PAGE FILE, screen PAGE, colours PAGE, state, machine KEY=VALUE..., fail-alloc N, with
+// shot PAGE FILE, csv FILE, screen PAGE, colours PAGE, state, machine KEY=VALUE..., fail-alloc N, with
 // PAGE 0, 1 or visual. '#' begins a comment, except in the text of `type`, which is the whole
 // rest of its line. Status 2: a bad command line or script line; 3: a wait-clock while nothing
 // can move the clock; otherwise the program's own exit status.
@@ -39,6 +39,7 @@
 #include "platform/platform.h"
 #include "hosts/replay/replay_support.h"
 #include "platform/shared_keyboard.h"
+#include "recorder/run_csv.h"
 #include "shell/keys.h"
 #include "shell/simulation.h"
 #include "shell/startup.h"
@@ -183,6 +184,17 @@ void write_shot(const ReplayCommand& command) {
     if (!stbi_write_png(command.text.c_str(), screenWidth, screenHeight, 3, rgb.data(),
                         screenWidth * 3))
         line_error(command.lineNumber, "shot: cannot write " + command.text, usageStatus);
+}
+
+// The recorded run so far, as the window's Ctrl+S saves it; FILE is replaced, like a shot's.
+void write_csv(const ReplayCommand& command) {
+    FILE* file = std::fopen(command.text.c_str(), "wb");
+    if (!file)
+        line_error(command.lineNumber,
+                   "csv: cannot write " + command.text + ": " + std::strerror(errno), usageStatus);
+    const bool written = write_run_csv(file);
+    if (std::fclose(file) != 0 || !written)
+        line_error(command.lineNumber, "csv: cannot write " + command.text, usageStatus);
 }
 
 void print_text_view(const ReplayCommand& command) {
@@ -394,6 +406,9 @@ void run_script(IdlePoint idle) {
             break;
         case ReplayCommandKind::shot:
             write_shot(command);
+            break;
+        case ReplayCommandKind::csv:
+            write_csv(command);
             break;
         case ReplayCommandKind::screen:
         case ReplayCommandKind::colours:

@@ -220,6 +220,10 @@ ReplayParse parse_replay_line(const std::string& line, int lineNumber, ReplayCom
         if (!want_args(2, 2)) return fail("expects PAGE FILE");
         if (!parse_page(args[0], command.page)) return fail("PAGE must be 0, 1 or visual");
         command.text = args[1];
+    } else if (name == "csv") {
+        command.kind = ReplayCommandKind::csv;
+        if (!want_args(1, 1)) return fail("expects FILE");
+        command.text = args[0];
     } else if (name == "screen" || name == "colours") {
         command.kind = name == "screen" ? ReplayCommandKind::screen : ReplayCommandKind::colours;
         if (!want_args(1, 1)) return fail("expects PAGE");

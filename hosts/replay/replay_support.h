@@ -21,6 +21,7 @@ enum class ReplayCommandKind {
     wait,
     waitClock,
     shot,
+    csv,
     screen,
     colours,
     state,
@@ -35,7 +36,7 @@ struct ReplayCommand {
     ReplayCommandKind kind = ReplayCommandKind::state;
     uint16_t keyWord = 0;
     int keyCount = 1;
-    std::string text; // type: the characters; shot: the file name
+    std::string text; // type: the characters; shot, csv: the file name
     int64_t waitMs = 0;
     int32_t clockSeconds = 0; // wait-clock: the readout as seconds, hours up to 255
     int page = 0;             // 0, 1 or replayVisualPage

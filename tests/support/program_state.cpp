@@ -8,6 +8,7 @@
 #include "model/patient.h"
 #include "model/sim_clock.h"
 #include "model/uptake.h"
+#include "recorder/recorder.h"
 #include "shell/simulation.h"
 #include "tests/support/test_host.h"
 
@@ -23,4 +24,5 @@ void reset_program_state() {
     pages_reset();
     plots_reset();
     menus_reset();
+    recorder_reset();
 }

@@ -1,0 +1,25 @@
+// The recorded run as CSV text (RFC 4180): one header row whose names carry the units, then one
+// row per sample, lines ended by CR LF, no comment lines. Columns: time_min, dose_mac, speed,
+// the patient's details, then for each saved series and compartment <series>_<compartment>_pct
+// (per cent of one atmosphere) and _mac (multiples of the agent's MAC), the displayed series
+// first; last the sample's events and the series displayed at the time.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "model/agents.h"
+
+struct RunCsvLayout {
+    int series[seriesCount] = {};
+    int count = 0;
+};
+
+// The columns for the program's state now: the series displayed now come first.
+RunCsvLayout run_csv_layout();
+void append_run_csv_header(const RunCsvLayout& layout, std::string& out);
+void append_run_csv_row(const RunCsvLayout& layout, int sample, std::string& out);
+// The header and every sample. False when a write failed (errno tells why).
+bool write_run_csv(FILE* file);
+// Appends one field, quoted where it holds a comma, a quote or a line break.
+void append_csv_field(std::string& out, const char* text);
