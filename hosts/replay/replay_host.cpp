@@ -8,7 +8,8 @@
 // shot PAGE FILE, csv FILE, screen PAGE, colours PAGE, state, machine KEY=VALUE..., fail-alloc N, with
 // PAGE 0, 1 or visual. '#' begins a comment, except in the text of `type`, which is the whole
 // rest of its line. Status 2: a bad command line or script line; 3: a wait-clock while nothing
-// can move the clock; otherwise the program's own exit status.
+// can move the clock; 4: a shot that could not be written; otherwise the program's own exit
+// status.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -18,18 +19,10 @@
 #include <unistd.h>
 #include <vector>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #include "display/graphics.h"
 #include "display/pages.h"
 #include "display/plots.h"
+#include "hosts/common/picture_file.h"
 #include "model/agents.h"
 #include "model/patient.h"
 #include "model/sim_clock.h"
@@ -49,6 +42,7 @@ namespace {
 constexpr int ringCapacity = 15; // the BIOS ring keeps one of its sixteen slots free
 constexpr int usageStatus = 2;   // bad command line, unreadable or wrong script
 constexpr int stuckStatus = 3;   // a wait-clock that the stopped clock can never satisfy
+constexpr int writeStatus = 4;   // a shot that could not be written whole
 
 enum class IdlePoint { runningPass, stoppedPass, blockedOnKey };
 
@@ -181,9 +175,10 @@ int page_number(int page) {
 void write_shot(const ReplayCommand& command) {
     std::vector<uint8_t> rgb(static_cast<size_t>(screenWidth) * screenHeight * 3);
     page_rgb(page_number(command.page), rgb.data());
-    if (!stbi_write_png(command.text.c_str(), screenWidth, screenHeight, 3, rgb.data(),
-                        screenWidth * 3))
-        line_error(command.lineNumber, "shot: cannot write " + command.text, usageStatus);
+    const int error = write_png_file(command.text.c_str(), rgb.data(), screenWidth, screenHeight);
+    if (error != 0)
+        line_error(command.lineNumber,
+                   "shot: cannot write " + command.text + ": " + std::strerror(error), writeStatus);
 }
 
 // The recorded run so far, as the window's Ctrl+S saves it; FILE is replaced, like a shot's.

@@ -9,15 +9,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <vector>
+#include <string>
 
 #include "display/graphics.h"
 #include "model/sim_clock.h"
 #include "platform/exec.h"
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "hosts/common/icon.h"
+#include "hosts/common/save_picture.h"
+#include "hosts/common/sharp_scale.h"
 #include "hosts/sdl/keymap_sdl.h"
-#include "hosts/sdl/screenshot_sdl.h"
+#include "hosts/sdl/window_title.h"
 #include "platform/shared_keyboard.h"
 #include "platform/speed_test.h"
 #include "shell/simulation.h"
@@ -29,6 +32,10 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr int viewWidth = 640; // the EGA picture is shown 4:3, each pixel 480/350 tall
 constexpr int viewHeight = 480;
+constexpr int windowStepWidth = 160; // window sizes offered at start: 4:3 in steps of 160x120
+constexpr int windowStepHeight = 120;
+constexpr int titleBarRoom = 48; // left of the usable height for a title bar and a panel
+constexpr int iconSize = 64;
 constexpr int64_t presentIntervalUs = 1000000 / 60;
 constexpr int64_t pumpIntervalUs = 1000; // the main loop may poll far more often than this
 constexpr int64_t never = INT64_MAX;
@@ -47,13 +54,11 @@ uint32_t shownPalette[16] = {};
 int64_t lastPresentUs = -presentIntervalUs;
 int64_t lastPumpUs = -pumpIntervalUs;
 
-// The view: where the picture lies in the window surface, and which page pixel each surface
-// column and row shows.
+// The view: where the picture lies in the window surface, and how it is scaled to fill it.
 SDL_Surface* shownSurface = nullptr;
 int shownSurfaceWidth = 0, shownSurfaceHeight = 0;
 SDL_Rect view{0, 0, 0, 0};
-std::vector<int> sourceColumn;
-std::vector<int> sourceRow;
+SharpScale viewScale;
 SDL_Surface* shadow = nullptr; // 32-bit drawing surface for windows of another depth
 
 // A key press that gave a word must not give a second one through text input; a keypad key's
@@ -97,20 +102,16 @@ int64_t present_due_us() {
     return lastPresentUs + presentIntervalUs;
 }
 
-// Where the picture goes in an output of the given size: the largest whole multiple of 640x480
-// that fits, else the largest 4:3 rectangle, centred between black bars.
+// Where the picture goes in an output of the given size: the largest 4:3 rectangle, centred
+// between black bars (1440x1080 in the middle of a 1920x1080 screen).
 SDL_Rect view_rectangle(int outputWidth, int outputHeight) {
     SDL_Rect rectangle{0, 0, 0, 0};
-    const int scale = std::min(outputWidth / viewWidth, outputHeight / viewHeight);
-    if (scale >= 1) {
-        rectangle.w = viewWidth * scale;
-        rectangle.h = viewHeight * scale;
-    } else if (outputWidth * 3 <= outputHeight * 4) {
+    if (outputWidth * viewHeight <= outputHeight * viewWidth) {
         rectangle.w = outputWidth;
-        rectangle.h = outputWidth * 3 / 4;
+        rectangle.h = outputWidth * viewHeight / viewWidth;
     } else {
         rectangle.h = outputHeight;
-        rectangle.w = outputHeight * 4 / 3;
+        rectangle.w = outputHeight * viewWidth / viewHeight;
     }
     rectangle.x = (outputWidth - rectangle.w) / 2;
     rectangle.y = (outputHeight - rectangle.h) / 2;
@@ -122,13 +123,7 @@ void set_up_view(SDL_Surface* surface) {
     shownSurfaceWidth = surface->w;
     shownSurfaceHeight = surface->h;
     view = view_rectangle(surface->w, surface->h);
-    // Nearest pixel: surface column x shows page column x * 640 / width, and likewise rows.
-    sourceColumn.assign(static_cast<size_t>(std::max(view.w, 0)), 0);
-    for (int x = 0; x < view.w; ++x)
-        sourceColumn[x] = x * screenWidth / view.w;
-    sourceRow.assign(static_cast<size_t>(std::max(view.h, 0)), 0);
-    for (int y = 0; y < view.h; ++y)
-        sourceRow[y] = y * screenHeight / view.h;
+    set_up_sharp_scale(viewScale, screenWidth, screenHeight, view.w, view.h);
     if (shadow) SDL_FreeSurface(shadow);
     shadow = nullptr;
     if (surface->format->BytesPerPixel != 4)
@@ -136,33 +131,56 @@ void set_up_view(SDL_Surface* surface) {
             SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
 }
 
-// The first surface column (or row) that shows page column (or row) p, for p from 0 to size.
-int first_view_pixel(int p, int size, int viewSize) {
-    return (p * viewSize + size - 1) / size;
-}
+// Page pixels [x1, x2) x [y1, y2) that differ from what the window shows.
+struct PageChange {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+constexpr int maxChanges = 32;
 
-// Draws page pixels [x1, x2) x [y1, y2) into the view; returns the surface rectangle drawn.
-SDL_Rect draw_region(SDL_Surface* target, const uint32_t* colours, int x1, int y1, int x2, int y2) {
-    const uint8_t(*page)[screenWidth] = graphics.pages[graphics.visualPage & 1];
-    const int left = first_view_pixel(x1, screenWidth, view.w);
-    const int right = first_view_pixel(x2, screenWidth, view.w);
-    const int top = first_view_pixel(y1, screenHeight, view.h);
-    const int bottom = first_view_pixel(y2, screenHeight, view.h);
-    if (right <= left || bottom <= top) return SDL_Rect{0, 0, 0, 0};
-    uint8_t* pixels = static_cast<uint8_t*>(target->pixels);
-    for (int y = top; y < bottom; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(pixels + (view.y + y) * target->pitch) + view.x;
-        if (y > top && sourceRow[y] == sourceRow[y - 1]) {
-            const uint32_t* above =
-                reinterpret_cast<uint32_t*>(pixels + (view.y + y - 1) * target->pitch) + view.x;
-            std::memcpy(row + left, above + left, sizeof(uint32_t) * (right - left));
+// Finds what changed on the page since the last present and takes it into shownFrame: bands of
+// changed rows, each with the columns that changed in it; the last free band takes in every
+// change below it. Returns the number of bands.
+int find_changes(const uint8_t (*page)[screenWidth], PageChange* changes) {
+    int count = 0;
+    int y = 0;
+    while (y < screenHeight) {
+        if (std::memcmp(shownFrame[y], page[y], screenWidth) == 0) {
+            ++y;
             continue;
         }
-        const uint8_t* source = page[sourceRow[y]];
-        for (int x = left; x < right; ++x)
-            row[x] = colours[source[sourceColumn[x]] & 15];
+        const bool lastBand = count == maxChanges - 1;
+        PageChange& change = changes[count++];
+        change = PageChange{screenWidth, y, 0, y};
+        for (; y < screenHeight; ++y) {
+            if (std::memcmp(shownFrame[y], page[y], screenWidth) == 0) {
+                if (lastBand) continue;
+                break;
+            }
+            int first = 0, last = screenWidth - 1;
+            while (shownFrame[y][first] == page[y][first])
+                ++first;
+            while (shownFrame[y][last] == page[y][last])
+                --last;
+            change.x1 = std::min(change.x1, first);
+            change.x2 = std::max(change.x2, last + 1);
+            std::memcpy(shownFrame[y] + first, page[y] + first,
+                        static_cast<size_t>(last + 1 - first));
+            change.y2 = y + 1;
+        }
     }
-    return SDL_Rect{view.x + left, view.y + top, right - left, bottom - top};
+    return count;
+}
+
+// Draws the view pixels that show page pixels [x1, x2) x [y1, y2) into target; returns the
+// surface rectangle drawn.
+SDL_Rect blit(SDL_Surface* target, const uint32_t* colours, const PageChange& change) {
+    const ScaleArea area = sharp_scale_area(viewScale, change.x1, change.y1, change.x2, change.y2);
+    if (area.w <= 0 || area.h <= 0) return SDL_Rect{0, 0, 0, 0};
+    uint8_t* origin = static_cast<uint8_t*>(target->pixels) +
+                      static_cast<size_t>(view.y) * target->pitch + static_cast<size_t>(view.x) * 4;
+    sharp_scale_draw(viewScale, &graphics.pages[graphics.visualPage & 1][0][0], screenWidth,
+                     colours, reinterpret_cast<uint32_t*>(origin), target->pitch / 4, area);
+    return SDL_Rect{view.x + area.x, view.y + area.y, area.w, area.h};
 }
 
 void present() {
@@ -189,48 +207,27 @@ void present() {
                                 static_cast<uint8_t>(shownPalette[c]));
 
     const uint8_t(*page)[screenWidth] = graphics.pages[graphics.visualPage & 1];
-    constexpr int maxRectangles = 32;
-    SDL_Rect rectangles[maxRectangles] = {};
+    PageChange changes[maxChanges] = {};
+    int changeCount = 0;
+    if (full) {
+        std::memcpy(shownFrame, page, sizeof shownFrame);
+        changes[changeCount++] = PageChange{0, 0, screenWidth, screenHeight};
+    } else {
+        changeCount = find_changes(page, changes);
+    }
+    SDL_Rect rectangles[maxChanges] = {};
     int rectangleCount = 0;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    if (full) {
-        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-        draw_region(target, colours, 0, 0, screenWidth, screenHeight);
-        std::memcpy(shownFrame, page, sizeof shownFrame);
-        rectangles[rectangleCount++] = SDL_Rect{0, 0, surface->w, surface->h};
-    } else {
-        // Bands of changed rows, each with the columns that changed in it; the last free
-        // rectangle takes in every change below it.
-        int y = 0;
-        while (y < screenHeight) {
-            if (std::memcmp(shownFrame[y], page[y], screenWidth) == 0) {
-                ++y;
-                continue;
-            }
-            const int bandTop = y;
-            const bool lastRectangle = rectangleCount == maxRectangles - 1;
-            int left = screenWidth, right = 0, bandBottom = y;
-            for (; y < screenHeight; ++y) {
-                if (std::memcmp(shownFrame[y], page[y], screenWidth) == 0) {
-                    if (lastRectangle) continue;
-                    break;
-                }
-                int first = 0, last = screenWidth - 1;
-                while (shownFrame[y][first] == page[y][first])
-                    ++first;
-                while (shownFrame[y][last] == page[y][last])
-                    --last;
-                left = std::min(left, first);
-                right = std::max(right, last + 1);
-                std::memcpy(shownFrame[y] + first, page[y] + first,
-                            static_cast<size_t>(last + 1 - first));
-                bandBottom = y + 1;
-            }
-            const SDL_Rect drawn = draw_region(target, colours, left, bandTop, right, bandBottom);
-            if (drawn.w > 0 && drawn.h > 0) rectangles[rectangleCount++] = drawn;
-        }
+    if (full) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    for (int i = 0; i < changeCount; ++i) {
+        const SDL_Rect drawn = blit(target, colours, changes[i]);
+        if (drawn.w > 0 && drawn.h > 0) rectangles[rectangleCount++] = drawn;
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (full) {
+        rectangles[0] = SDL_Rect{0, 0, surface->w, surface->h};
+        rectangleCount = 1;
+    }
     if (shadow)
         for (int i = 0; i < rectangleCount; ++i) {
             SDL_Rect area = rectangles[i];
@@ -254,6 +251,22 @@ void present() {
 
 void present_if_due() {
     if (present_due_us() <= now_us()) present();
+}
+
+// Print Screen: the page on view at 4:3, saved as the next vapora-NNN.png; the title says so.
+void save_picture() {
+    std::string name;
+    const int error = save_next_picture(graphics.visualPage, name);
+    if (error != 0) {
+        std::fprintf(stderr, "vapora: cannot save a picture in the current directory: %s\n",
+                     std::strerror(error));
+        show_title_message("picture not saved", now_us());
+        return;
+    }
+    std::printf("vapora: saved %s\n", name.c_str());
+    std::fflush(stdout);
+    const std::string message = "saved " + name;
+    show_title_message(message.c_str(), now_us());
 }
 
 void toggle_full_screen() {
@@ -280,8 +293,9 @@ void key_down(const SDL_KeyboardEvent& key) {
         keyDownGaveWord = true;
         return;
     }
-    if (code == SDL_SCANCODE_PRINTSCREEN) {
-        if (!key.repeat) write_screenshot();
+    // F12 too: laptops often have no Print Screen key without a modifier.
+    if (code == SDL_SCANCODE_PRINTSCREEN || code == SDL_SCANCODE_F12) {
+        if (!key.repeat) save_picture();
         keyDownGaveWord = true;
         return;
     }
@@ -363,12 +377,13 @@ void pump_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handle_event(event);
+    restore_title_if_due(now_us());
     present_if_due();
 }
 
 // Sleeps until an event arrives, a present falls due or deadlineUs passes, whichever is first.
 void wait_until(int64_t deadlineUs) {
-    const int64_t wakeUs = std::min(deadlineUs, present_due_us());
+    const int64_t wakeUs = std::min({deadlineUs, present_due_us(), title_restore_due_us()});
     const int64_t remainingUs = std::min<int64_t>(wakeUs - now_us(), 1000000);
     if (remainingUs <= 0) return;
     if (!videoOpen || !eventsCanArrive || remainingUs < 1000) {
@@ -378,6 +393,28 @@ void wait_until(int64_t deadlineUs) {
     // Whole milliseconds, rounded down, so that the wait is never late; the rest is slept above.
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(remainingUs / 1000))) handle_event(event);
+}
+
+// The size the window opens at: the largest 4:3 size in steps of 160x120 whose width fits the
+// usable width and whose height leaves room for a title bar and a panel, never below 640x480
+// (960x720 on a 1024x768 display, 1280x960 on 1280x1024 and on 1920x1080).
+SDL_Rect start_window_size(int usableWidth, int usableHeight) {
+    const int steps = std::min(usableWidth / windowStepWidth,
+                               (usableHeight - titleBarRoom) / windowStepHeight);
+    const int least = viewWidth / windowStepWidth;
+    const int chosen = std::max(steps, least);
+    return SDL_Rect{0, 0, chosen * windowStepWidth, chosen * windowStepHeight};
+}
+
+// The icon drawn by our own code; a window without one is no failure.
+void set_window_icon() {
+    static uint8_t rgba[iconSize * iconSize * 4] = {};
+    draw_icon(iconSize, rgba);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba, iconSize, iconSize, 32,
+                                                           iconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 [[noreturn]] void fail_to_start(const char* what) {
@@ -403,15 +440,15 @@ void open_video() {
         fail_to_start("the window cannot be opened");
     }
 
-    // 1280x960 where the desktop has room for it, else the largest whole multiple that fits.
-    int scale = 2;
     SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        scale = std::max(1, std::min({scale, usable.w / viewWidth, usable.h / viewHeight}));
-    window = SDL_CreateWindow("vapora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              viewWidth * scale, viewHeight * scale, SDL_WINDOW_RESIZABLE);
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    const SDL_Rect size = start_window_size(usable.w, usable.h);
+    window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                              size.h, SDL_WINDOW_RESIZABLE);
     if (!window) fail_to_start("the window cannot be opened");
-    SDL_SetWindowMinimumSize(window, viewWidth / 4, viewHeight / 4);
+    title_attach(window);
+    set_window_icon();
+    SDL_SetWindowMinimumSize(window, viewWidth / 2, viewHeight / 2);
     if (!SDL_GetWindowSurface(window)) fail_to_start("the window cannot be drawn in");
     SDL_StartTextInput();
     redrawNeeded = true;
@@ -421,6 +458,7 @@ void open_video() {
 void close_video() {
     if (!videoOpen) return;
     if (shadow) SDL_FreeSurface(shadow);
+    title_attach(nullptr);
     if (window) SDL_DestroyWindow(window);
     shadow = nullptr;
     shownSurface = nullptr;

@@ -5,7 +5,7 @@
 
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/hosts/web/*.cpp)
 add_executable(vapora-web shell/main.cpp ${web_sources})
-target_link_libraries(vapora-web PRIVATE ${VAPORA_CORE})
+target_link_libraries(vapora-web PRIVATE vapora_host_common ${VAPORA_CORE})
 add_dependencies(vapora-web vapora-data)
 # Everything a static web host needs, and nothing else, lands in site/.
 set(VAPORA_SITE_DIR ${CMAKE_BINARY_DIR}/site)

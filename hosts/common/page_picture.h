@@ -1,0 +1,12 @@
+// The page as a picture at 4:3, made by sharp scaling: what Print Screen saves, the browser's
+// "Save picture" downloads and the replay driver's shot43 writes.
+#pragma once
+
+#include <cstdint>
+
+constexpr int pictureWidth = 1280;
+constexpr int pictureHeight = 960;
+
+// Page 0 or 1 at width x height, palette applied, as RGB bytes row by row (width * height * 3
+// bytes at rgb).
+void page_picture_rgb(int page, int width, int height, uint8_t* rgb);

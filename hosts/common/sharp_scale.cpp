@@ -1,0 +1,113 @@
+#include "hosts/common/sharp_scale.h"
+
+#include <algorithm>
+
+namespace {
+
+// One axis: source pixels, the enlarged size (whole blocks) and the target pixels.
+void set_up_axis(ScaleAxis& axis, int sourceSize, int enlargedSize, int targetSize) {
+    axis.source.assign(static_cast<size_t>(targetSize), 0);
+    axis.share.assign(static_cast<size_t>(targetSize), 0);
+    const int64_t e = enlargedSize, t = targetSize;
+    for (int64_t j = 0; j < t; ++j) {
+        // Target pixel j covers enlarged pixels [j * e / t, (j + 1) * e / t), at most one whole
+        // pixel long because the target is never smaller than the enlarged picture.
+        const int64_t begin = j * e, end = (j + 1) * e; // in units of 1/t enlarged pixels
+        const int64_t block = begin / t;
+        const int first = static_cast<int>(block * sourceSize / e);
+        int64_t share = 0;
+        if (end > (block + 1) * t && block + 1 < e) {
+            const int next = static_cast<int>((block + 1) * sourceSize / e);
+            // The part of the target pixel over the next enlarged pixel, out of 256.
+            if (next != first) share = ((end - (block + 1) * t) * 256 + e / 2) / e;
+        }
+        axis.source[j] = static_cast<uint16_t>(first);
+        axis.share[j] = static_cast<uint16_t>(std::clamp<int64_t>(share, 0, 255));
+    }
+    axis.firstFrom.assign(static_cast<size_t>(sourceSize) + 1, targetSize);
+    axis.firstShowing.assign(static_cast<size_t>(sourceSize) + 1, targetSize);
+    int from = 0, showing = 0;
+    for (int s = 0; s <= sourceSize; ++s) {
+        while (from < targetSize && axis.source[from] < s)
+            ++from;
+        while (showing < targetSize &&
+               axis.source[showing] + (axis.share[showing] > 0 ? 1 : 0) < s)
+            ++showing;
+        axis.firstFrom[s] = from;
+        axis.firstShowing[s] = showing;
+    }
+}
+
+// a + (b - a) * share / 256 in each byte.
+uint32_t blend(uint32_t a, uint32_t b, uint32_t share) {
+    if (share == 0 || a == b) return a;
+    const uint32_t keep = 256 - share;
+    const uint32_t evenBytes = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * share) >> 8;
+    const uint32_t oddBytes = ((a >> 8 & 0x00FF00FFu) * keep + (b >> 8 & 0x00FF00FFu) * share) >> 8;
+    return (evenBytes & 0x00FF00FFu) | (oddBytes << 8 & 0xFF00FF00u);
+}
+
+} // namespace
+
+void set_up_sharp_scale(SharpScale& scale, int sourceWidth, int sourceHeight, int width,
+                        int height) {
+    scale.sourceWidth = std::max(sourceWidth, 1);
+    scale.sourceHeight = std::max(sourceHeight, 1);
+    scale.width = std::max(width, 0);
+    scale.height = std::max(height, 0);
+    // The 4:3 unit is the source width by three quarters of it (640x480 for the page).
+    const int unitWidth = scale.sourceWidth;
+    const int unitHeight = scale.sourceWidth * 3 / 4;
+    const int multiple = std::min(scale.width / unitWidth, scale.height / unitHeight);
+    // Below one unit there is nothing to enlarge: nearest pixel straight to the target.
+    const int enlargedWidth = multiple >= 1 ? unitWidth * multiple : scale.width;
+    const int enlargedHeight = multiple >= 1 ? unitHeight * multiple : scale.height;
+    set_up_axis(scale.columns, scale.sourceWidth, std::max(enlargedWidth, 1), scale.width);
+    set_up_axis(scale.rows, scale.sourceHeight, std::max(enlargedHeight, 1), scale.height);
+}
+
+ScaleArea sharp_scale_area(const SharpScale& scale, int x1, int y1, int x2, int y2) {
+    x1 = std::clamp(x1, 0, scale.sourceWidth);
+    x2 = std::clamp(x2, 0, scale.sourceWidth);
+    y1 = std::clamp(y1, 0, scale.sourceHeight);
+    y2 = std::clamp(y2, 0, scale.sourceHeight);
+    if (x2 <= x1 || y2 <= y1) return ScaleArea{};
+    ScaleArea area;
+    area.x = scale.columns.firstShowing[x1];
+    area.y = scale.rows.firstShowing[y1];
+    area.w = scale.columns.firstFrom[x2] - area.x;
+    area.h = scale.rows.firstFrom[y2] - area.y;
+    if (area.w <= 0 || area.h <= 0) return ScaleArea{};
+    return area;
+}
+
+void sharp_scale_draw(const SharpScale& scale, const uint8_t* source, int sourceStride,
+                      const uint32_t* colours, uint32_t* target, int targetStride,
+                      ScaleArea area) {
+    const int right = std::min(area.x + area.w, scale.width);
+    const int bottom = std::min(area.y + area.h, scale.height);
+    const int left = std::max(area.x, 0);
+    const int lastSourceRow = scale.sourceHeight - 1;
+    for (int y = std::max(area.y, 0); y < bottom; ++y) {
+        const int sourceRow = scale.rows.source[y];
+        const uint32_t rowShare = scale.rows.share[y];
+        const uint8_t* upper = source + static_cast<size_t>(sourceRow) * sourceStride;
+        const uint8_t* lower =
+            source + static_cast<size_t>(std::min(sourceRow + 1, lastSourceRow)) * sourceStride;
+        uint32_t* out = target + static_cast<size_t>(y) * targetStride;
+        for (int x = left; x < right; ++x) {
+            const int column = scale.columns.source[x];
+            const uint32_t columnShare = scale.columns.share[x];
+            const int next = columnShare ? column + 1 : column;
+            const uint32_t top = blend(colours[upper[column] & 15], colours[upper[next] & 15],
+                                       columnShare);
+            if (rowShare == 0) {
+                out[x] = top;
+                continue;
+            }
+            const uint32_t under = blend(colours[lower[column] & 15], colours[lower[next] & 15],
+                                         columnShare);
+            out[x] = blend(top, under, rowShare);
+        }
+    }
+}
