@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -309,9 +310,10 @@ TEST_F(HelpViewer, RebuildWhileRunningRedrawsTheBars) {
 
 // ---- the help text that ships with the program ------------------------------------------------
 
-std::string shipped_help_text() {
+// A file of the source tree, whole; empty when it cannot be read.
+std::string source_file(const std::string& relative) {
     std::string path = __FILE__;
-    path = path.substr(0, path.rfind("tests/unit/")) + "data/vapora.txt";
+    path = path.substr(0, path.rfind("tests/unit/")) + relative;
     std::string bytes;
     if (FILE* file = std::fopen(path.c_str(), "rb")) {
         char chunk[4096];
@@ -321,6 +323,10 @@ std::string shipped_help_text() {
         std::fclose(file);
     }
     return bytes;
+}
+
+std::string shipped_help_text() {
+    return source_file("data/vapora.txt");
 }
 
 // The file's lines without their CR LF, and the pages they make.
@@ -396,6 +402,75 @@ TEST(HelpText, EveryPageShowsUncutOnTheConsole) {
         }
         for (int row = static_cast<int>(pages[p].size()) + 1; row <= textRows; ++row)
             EXPECT_EQ("", console_row(row)) << "page " << p + 1 << " row " << row;
+    }
+}
+
+// Exercise 8 lists the keys that define sevoflurane and desflurane in the user agent editor,
+// field by field ("Down, then Right 90 times   MAC   1.15 ->  2.05"). A scenario types each
+// agent's keys; it must type exactly what the help says, and its parameters viewer must show
+// exactly the values the help promises.
+TEST(HelpText, UserAgentKeysOfExercise8AreTheScenariosKeys) {
+    const std::vector<std::vector<std::string>> pages = help_pages(shipped_help_text());
+    const struct {
+        const char* agent;
+        const char* scenario;
+    } cases[] = {{"sevoflurane", "dialogs_user_agent_sevoflurane"},
+                 {"desflurane", "dialogs_user_agent_desflurane"}};
+    const std::regex fieldLine(
+        R"(^ +Down, then (Right|Left) ([0-9]+) times +([a-zA-Z /]+?) +[0-9.]+ -> +([0-9.]+)$)");
+    const std::regex nameLine(R"(press Enter, type ([A-Z][a-z]+) and press Enter)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.agent);
+        const std::vector<std::string>* page = nullptr;
+        for (const std::vector<std::string>& p : pages)
+            if (!p.empty() && p[0].find(c.agent) != std::string::npos) page = &p;
+        ASSERT_NE(nullptr, page) << "no page headed with the agent's name";
+
+        std::vector<std::string> helpKeys;
+        std::vector<std::pair<std::string, std::string>> values;
+        for (const std::string& line : *page) {
+            std::smatch m;
+            if (std::regex_match(line, m, fieldLine)) {
+                const std::string direction = m[1] == "Right" ? "right" : "left";
+                helpKeys.push_back("key down");
+                helpKeys.push_back("key " + direction + " " + m[2].str());
+                values.emplace_back(m[3], m[4]);
+            } else if (std::regex_search(line, m, nameLine)) {
+                helpKeys.push_back("key enter");
+                helpKeys.push_back("type " + m[1].str());
+                helpKeys.push_back("key enter");
+            }
+        }
+        ASSERT_EQ(13u, helpKeys.size()) << "five fields and a name";
+
+        // The scenario's editor keys: after opening the editor (key up, key enter) up to the name.
+        const std::string script = source_file(std::string("tests/scenarios/") + c.scenario + ".script");
+        std::vector<std::string> scenarioKeys;
+        size_t start = 0;
+        int opening = 2;
+        while (start < script.size() && scenarioKeys.size() < helpKeys.size()) {
+            const size_t end = script.find('\n', start);
+            std::string line = script.substr(start, end == std::string::npos ? end : end - start);
+            start = end == std::string::npos ? script.size() : end + 1;
+            const size_t comment = line.find('#');
+            if (comment != std::string::npos) line = line.substr(0, comment);
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            if (line.empty()) continue;
+            if (opening > 0) {
+                --opening;
+                continue;
+            }
+            if (line == "key down 1") line = "key down";
+            scenarioKeys.push_back(line);
+        }
+        EXPECT_EQ(helpKeys, scenarioKeys);
+
+        const std::string expected = source_file(std::string("tests/scenarios/") + c.scenario + ".expected");
+        for (const auto& [label, value] : values) {
+            const std::regex shown(label + " +" + std::regex_replace(value, std::regex(R"(\.)"), R"(\.)") + " ");
+            EXPECT_TRUE(std::regex_search(expected, shown)) << label << " " << value;
+        }
     }
 }
 
