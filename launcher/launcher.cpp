@@ -3,8 +3,8 @@
 // places one Enter in the buffer, so that the presentation finds a key waiting.
 //
 // The PC's BIOS keyboard buffer is a file here, made by the launcher in a private directory and
-// mapped by every program that shares it: the presentation, and a simulator it starts, find its
-// path in VAPORA_KEYBOARD_BUFFER. The launcher keeps its own copy of the layout (36 bytes from
+// read and written by every program that shares it: the presentation, and a simulator it
+// starts, find its path in VAPORA_KEYBOARD_BUFFER. The launcher keeps its own copy of the layout (36 bytes from
 // offset 0x1A: head, tail and sixteen slots, little-endian words) and links nothing else.
 #include <cerrno>
 #include <csignal>
@@ -15,7 +15,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
-#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +25,7 @@ extern char** environ;
 namespace {
 
 constexpr const char* bufferVariable = "VAPORA_KEYBOARD_BUFFER";
+constexpr const char* handOverVariable = "VAPORA_KEYBOARD_HANDOVER"; // a restart's, never ours
 constexpr const char* showPath = "./show"; // the host's name for "show.exe"
 constexpr int keyboardAreaBytes = 0x3E - 0x1A;
 
@@ -44,26 +45,44 @@ constexpr uint16_t foundEscKeyWord = 0x0023; // "#": a found Esc is not found ag
 struct KeyboardBuffer {
     std::string directory; // empty while no file exists
     std::string file;
-    uint8_t* area = nullptr;
+    int fd = -1; // the open file, read and written a word at a time
 };
 KeyboardBuffer keyboardBuffer;
 
-// Used when no file can be made: the presentation then runs with a buffer of its own.
-alignas(4) uint8_t privateArea[keyboardAreaBytes] = {};
+// The launcher's own copy of the buffer: what it last read from the file or wrote there, and the
+// whole buffer once no file can be used.
+uint8_t privateArea[keyboardAreaBytes] = {};
 
 volatile sig_atomic_t stopSignal = 0;
 
+// Words go through pread and pwrite rather than a mapping: a file cut short or on a full
+// filesystem then fails a call, where a store into a mapping would kill the launcher.
+void give_up_keyboard_file(const char* action, ssize_t result);
+
 uint16_t keyboard_word(int k) {
-    const uint8_t* p = keyboardBuffer.area + 2 * k;
+    uint8_t* p = privateArea + 2 * k;
+    if (keyboardBuffer.fd < 0) return static_cast<uint16_t>(p[0] | (p[1] << 8));
+    const ssize_t got = pread(keyboardBuffer.fd, p, 2, 2 * k);
+    if (got != 2) give_up_keyboard_file("read", got);
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
 void set_keyboard_word(int k, uint16_t word) {
-    // One 16-bit store, so that a program sharing the buffer never sees half a word.
-    const uint8_t bytes[2] = {static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
-    uint16_t raw = 0;
-    std::memcpy(&raw, bytes, sizeof raw);
-    *reinterpret_cast<volatile uint16_t*>(keyboardBuffer.area + 2 * k) = raw;
+    // One two-byte write, so that a program sharing the buffer never sees half a word.
+    uint8_t* p = privateArea + 2 * k;
+    p[0] = static_cast<uint8_t>(word & 0xFF);
+    p[1] = static_cast<uint8_t>(word >> 8);
+    if (keyboardBuffer.fd < 0) return;
+    const ssize_t put = pwrite(keyboardBuffer.fd, p, 2, 2 * k);
+    if (put != 2) give_up_keyboard_file("written", put);
+}
+
+// Writing the file whole gives it its blocks now: a sparse file on a full filesystem would fail
+// only at the first key.
+bool fill_buffer_file(int fd) {
+    const uint8_t zeros[keyboardAreaBytes] = {};
+    return fchmod(fd, 0600) == 0 && pwrite(fd, zeros, sizeof zeros, 0) == keyboardAreaBytes &&
+           fsync(fd) == 0;
 }
 
 bool make_buffer_in(const char* base) {
@@ -76,18 +95,17 @@ bool make_buffer_in(const char* base) {
     int fd = -1;
     if (chmod(directory.c_str(), 0700) == 0)
         fd = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    void* mapped = MAP_FAILED;
-    if (fd >= 0 && fchmod(fd, 0600) == 0 && ftruncate(fd, keyboardAreaBytes) == 0)
-        mapped = mmap(nullptr, keyboardAreaBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (fd >= 0) close(fd);
-    if (mapped == MAP_FAILED) {
+    if (fd < 0 || !fill_buffer_file(fd)) {
+        const int error = errno;
+        if (fd >= 0) close(fd);
         unlink(file.c_str());
         rmdir(directory.c_str());
+        errno = error;
         return false;
     }
     keyboardBuffer.directory = directory;
     keyboardBuffer.file = file;
-    keyboardBuffer.area = static_cast<uint8_t*>(mapped);
+    keyboardBuffer.fd = fd;
     return true;
 }
 
@@ -99,9 +117,6 @@ void create_keyboard_buffer() {
             setenv(bufferVariable, keyboardBuffer.file.c_str(), 1);
             return;
         }
-    // The children must not take a buffer from our own environment for this one.
-    unsetenv(bufferVariable);
-    keyboardBuffer.area = privateArea;
     std::fprintf(stderr,
                  "launcher: no keyboard buffer can be made (%s); the presentation "
                  "runs with a buffer of its own\n",
@@ -110,11 +125,33 @@ void create_keyboard_buffer() {
 
 void remove_keyboard_buffer() {
     if (keyboardBuffer.directory.empty()) return;
-    munmap(keyboardBuffer.area, keyboardAreaBytes);
-    keyboardBuffer.area = privateArea;
+    close(keyboardBuffer.fd);
+    keyboardBuffer.fd = -1;
     unlink(keyboardBuffer.file.c_str());
     rmdir(keyboardBuffer.directory.c_str());
     keyboardBuffer.directory.clear();
+    unsetenv(bufferVariable);
+}
+
+// A call that failed (result -1, errno saying why) or moved fewer bytes than asked.
+void give_up_keyboard_file(const char* action, ssize_t result) {
+    std::fprintf(stderr,
+                 "launcher: the keyboard buffer %s cannot be %s (%s); the presentation runs with "
+                 "a buffer of its own\n",
+                 keyboardBuffer.file.c_str(), action,
+                 result < 0 ? std::strerror(errno) : "its length has changed");
+    remove_keyboard_buffer();
+}
+
+// Another program may cut the file short or replace its contents' length; a write into a file
+// cut short would only make it longer, so its length is checked before each use.
+void check_keyboard_file() {
+    struct stat info {};
+    if (keyboardBuffer.fd < 0) return;
+    if (fstat(keyboardBuffer.fd, &info) != 0)
+        give_up_keyboard_file("used", -1);
+    else if (info.st_size != keyboardAreaBytes)
+        give_up_keyboard_file("used", 0);
 }
 
 // One Enter waiting: head, tail and the first slot, one word at a time in this order. The other
@@ -154,32 +191,50 @@ void note_stop_signal(int signalNumber) {
     stopSignal = signalNumber;
 }
 
-// An interrupt or hang-up reaches the presentation too. The launcher waits for it to end, then
-// starts no further run, removes the buffer and ends by the same signal.
+// Every signal that would end the launcher by default, apart from SIGKILL and the faults, which
+// cannot be handled. An interrupt or hang-up reaches the presentation too. The launcher waits
+// for it to end, then starts no further run, removes the buffer and ends by the same signal.
 void catch_stop_signals() {
     struct sigaction action {};
     action.sa_handler = note_stop_signal;
     sigemptyset(&action.sa_mask);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE})
         sigaction(signalNumber, &action, nullptr);
+}
+
+// The end by the signal that stopped the launcher, as a caller expects (status 128 + its number
+// in a shell), without the core file that SIGQUIT would leave in the current directory.
+void end_by_signal(int signalNumber) {
+    const struct rlimit noCore {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    std::signal(signalNumber, SIG_DFL);
+    sigset_t only {};
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signalNumber);
 }
 
 } // namespace
 
 int main() {
     catch_stop_signals();
+    // Names inherited from a caller are never the launcher's own: its children see only its
+    // buffer, and no hand-over of another program's.
+    unsetenv(bufferVariable);
+    unsetenv(handOverVariable);
     create_keyboard_buffer();
     const char* presentation = "vapora";
     while (!stopSignal) {
+        check_keyboard_file();
         prime_keyboard_buffer();
         run_show(presentation);
-        if (stopSignal || !mark_found_esc()) break;
+        if (stopSignal) break;
+        check_keyboard_file();
+        if (!mark_found_esc()) break;
         presentation = "vapora2";
     }
     remove_keyboard_buffer();
-    if (stopSignal) {
-        std::signal(stopSignal, SIG_DFL);
-        std::raise(stopSignal);
-    }
+    if (stopSignal) end_by_signal(stopSignal);
     return 0;
 }

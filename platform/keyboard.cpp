@@ -1,7 +1,10 @@
 // The BIOS keyboard buffer: head and tail words and a ring of sixteen keystroke words, laid out
-// byte for byte as in BIOS data segment 0x40 from offset 0x1A, so that a shared mapping of the
-// area reads the same to every program that looks at it.
+// byte for byte as in BIOS data segment 0x40 from offset 0x1A, so that a file shared with other
+// programs reads the same to every program that looks at it.
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "platform/platform.h"
 
@@ -11,6 +14,27 @@ alignas(4) uint8_t privateArea[keyboardAreaBytes] = {
     keyboardFirstSlot, 0, keyboardFirstSlot, 0, // head, tail: the ring starts empty
 };
 uint8_t* area = privateArea;
+
+// A shared buffer file, read and written a word at a time with pread and pwrite: a file that
+// another program cuts short, or one on a full filesystem, then fails a call, where a store into
+// a mapping would kill the program. fileCopy holds what was last read from it or written to it,
+// and becomes the ring when the file fails.
+int areaFile = -1;
+uint8_t fileCopy[keyboardAreaBytes] = {};
+
+void close_area_file() {
+    if (areaFile >= 0) close(areaFile);
+    areaFile = -1;
+}
+
+// A call that failed (result -1) or moved fewer bytes than asked: the ring goes on in the copy.
+void give_up_area_file(const char* action, ssize_t result) {
+    std::fprintf(stderr,
+                 "vapora: the keyboard buffer file cannot be %s (%s); the keys stay in this "
+                 "program\n",
+                 action, result < 0 ? std::strerror(errno) : "its length has changed");
+    close_area_file();
+}
 
 int area_index(int offset) {
     return offset - keyboardHeadOffset;
@@ -37,7 +61,21 @@ int next_slot(int offset) {
 } // namespace
 
 void keyboard_attach_area(uint8_t* newArea) {
+    close_area_file();
     area = newArea ? newArea : privateArea;
+}
+
+bool keyboard_attach_file(int fd) {
+    uint8_t bytes[keyboardAreaBytes] = {};
+    if (pread(fd, bytes, sizeof bytes, 0) != keyboardAreaBytes) return false;
+    keyboard_attach_area(fileCopy);
+    std::memcpy(fileCopy, bytes, sizeof bytes);
+    areaFile = fd;
+    return true;
+}
+
+bool keyboard_file_attached() {
+    return areaFile >= 0;
 }
 
 uint8_t* keyboard_area() {
@@ -46,7 +84,11 @@ uint8_t* keyboard_area() {
 
 uint16_t bios_keyboard_word(int offset) {
     if (!valid_word_offset(offset)) return 0;
-    const uint8_t* p = area + area_index(offset);
+    uint8_t* p = area + area_index(offset);
+    if (areaFile >= 0) {
+        const ssize_t got = pread(areaFile, p, 2, area_index(offset));
+        if (got != 2) give_up_area_file("read", got);
+    }
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
@@ -58,6 +100,10 @@ void bios_set_keyboard_word(int offset, uint16_t word) {
     uint16_t raw = 0;
     std::memcpy(&raw, bytes, sizeof raw);
     *reinterpret_cast<volatile uint16_t*>(area + area_index(offset)) = raw;
+    if (areaFile >= 0) {
+        const ssize_t put = pwrite(areaFile, bytes, 2, area_index(offset));
+        if (put != 2) give_up_area_file("written", put);
+    }
 }
 
 void keyboard_reset() {

@@ -22,6 +22,11 @@ constexpr uint16_t keyWordSpace = 0x3920;
 // The area the ring lives in; a private one unless keyboard_attach_area points it elsewhere.
 void keyboard_attach_area(uint8_t* area);
 uint8_t* keyboard_area();
+// The ring in an open file of 36 bytes, which is kept: every word is read from it and written to
+// it. When the file fails, one line on standard error, and the ring goes on privately from what
+// the file last held. False, and nothing changed, when the file cannot be read.
+bool keyboard_attach_file(int fd);
+bool keyboard_file_attached();
 uint16_t bios_keyboard_word(int offset);                // offset 0x1A .. 0x3C, even
 void bios_set_keyboard_word(int offset, uint16_t word); // one 16-bit write
 void keyboard_reset();                                  // head = tail = 0x1E, slots zero

@@ -6,6 +6,7 @@
 # stand-in's log, the launcher's status and what is left of the keyboard buffer.
 set -u
 
+self=$(realpath "$0")
 case_name=$1
 launcher=$2
 fixture=$3
@@ -278,6 +279,148 @@ run 1: show vapora
 key 000d
 buffer head 20 tail 22 slots $(slots 1=000d 2=2d78)
 EOF
+    expect_nothing_left
+}
+
+# The names a caller's environment brings are the caller's: neither its buffer nor a hand-over
+# mark reaches the presentation, which could make a simulator remove the launcher's buffer.
+case_callers_hand_over_is_not_passed_on() {
+    write_scenario show.scenario '1 env VAPORA_KEYBOARD_HANDOVER' '1 read'
+    VAPORA_KEYBOARD_HANDOVER=1 VAPORA_KEYBOARD_BUFFER="$work/outer" run_launcher
+    expect_status_0
+    expect_log <<EOF
+run 1: show vapora
+env VAPORA_KEYBOARD_HANDOVER unset
+key 000d
+EOF
+    expect_nothing_left
+}
+
+# Every signal that ends a program by default and can be caught: the launcher lets the
+# presentation end, starts no further run, removes its buffer and ends by the same signal.
+case_stop_signals() {
+    local name number
+    for name in INT TERM HUP QUIT USR1 USR2 ALRM PIPE; do
+        rm -f show.log show.runs ../started ../go
+        write_scenario show.scenario '1 type 011b' '1 touch ../started' '1 wait-file ../go'
+        XDG_RUNTIME_DIR="$work/xdg" "$launcher" &
+        local pid=$!
+        for _ in $(seq 1 1000); do [ -e ../started ] && break; sleep 0.01; done
+        kill -s "$name" "$pid"
+        touch ../go
+        wait "$pid"
+        status=$?
+        number=$(kill -l "$name")
+        [ "$status" = $((128 + number)) ] || fail "SIG$name: status $status"
+        expect_log <<EOF
+run 1: show vapora
+EOF
+        expect_nothing_left
+        [ ! -e core ] || fail "SIG$name: a core file was left"
+    done
+}
+
+# ---- full filesystems and a buffer cut short --------------------------------------------------
+
+# Runs case CASE_inside of this script again in a private mount namespace, where the case may
+# mount small filesystems (over /tmp too) that nobody else sees. Without one the case is skipped.
+in_private_mounts() {
+    local unshare
+    for unshare in "unshare -m" "unshare -rm"; do
+        if $unshare true 2>/dev/null; then
+            $unshare bash "$self" "${case_name}_inside" "$launcher" "$fixture" "$replay" \
+                "$data_dir" "$work"
+            exit $?
+        fi
+    done
+    echo "$case_name: skipped: no private mount namespace can be made here (unshare -m failed)"
+    exit 77
+}
+
+# A 100 KiB filesystem at DIRECTORY with the given directories in it, then filled to the last
+# block, as a small $XDG_RUNTIME_DIR gets.
+mount_full_filesystem() {
+    local directory=$1 name
+    shift
+    mkdir -p "$directory"
+    mount -t tmpfs -o size=100k,mode=700 tmpfs "$directory" || fail "no tmpfs at $directory"
+    for name in "$@"; do mkdir -m 700 "$directory/$name"; done
+    head -c 200k /dev/zero >"$directory/fill" 2>/dev/null
+}
+
+expect_one_line() {
+    local file=$1 pattern=$2
+    [ "$(wc -l <"$file")" = 1 ] || fail "$file has not one line: $(cat "$file")"
+    grep -q -- "$pattern" "$file" || fail "$file does not say '$pattern': $(cat "$file")"
+}
+
+# A full runtime directory: the buffer goes to the next base; with every base full the
+# presentation runs with a buffer of its own. The launcher ends with 0 and leaves nothing.
+case_full_filesystems() { in_private_mounts; }
+case_full_filesystems_inside() {
+    mount_full_filesystem "$work/full" xdg tmp
+    mkdir -p "$work/tmp"
+    write_scenario show.scenario '1 path ../buffer-path' '1 read'
+    XDG_RUNTIME_DIR="$work/full/xdg" TMPDIR="$work/tmp" timeout 60 "$launcher" 2>launcher.err
+    status=$?
+    expect_status_0
+    case $(cat ../buffer-path) in
+    "$work/tmp/"*/keyboard) ;;
+    *) fail "the buffer $(cat ../buffer-path) is not under TMPDIR" ;;
+    esac
+    expect_log <<EOF
+run 1: show vapora
+key 000d
+EOF
+    [ ! -s launcher.err ] || fail "a complaint with a base to spare: $(cat launcher.err)"
+    expect_nothing_left "$work/full/xdg"
+    expect_nothing_left "$work/tmp"
+
+    rm -f show.log show.runs
+    mount_full_filesystem /tmp
+    write_scenario show.scenario '1 env VAPORA_KEYBOARD_BUFFER'
+    XDG_RUNTIME_DIR="$work/full/xdg" TMPDIR="$work/full/tmp" timeout 60 "$launcher" \
+        2>launcher.err
+    status=$?
+    expect_status_0
+    expect_log <<EOF
+run 1: show vapora (no keyboard buffer)
+env VAPORA_KEYBOARD_BUFFER unset
+EOF
+    expect_one_line launcher.err "no keyboard buffer can be made (No space left on device)"
+    expect_nothing_left "$work/full/xdg"
+    expect_nothing_left "$work/full/tmp"
+    [ "$(ls -A /tmp)" = fill ] || fail "left behind in /tmp: $(ls -A /tmp)"
+}
+
+# A simulator given a buffer file without blocks on a full filesystem (as a launcher that made
+# it sparse would leave) keeps its keys to itself once the first key cannot be written.
+case_simulator_on_full_filesystem() { in_private_mounts; }
+case_simulator_on_full_filesystem_inside() {
+    mount_full_filesystem "$work/full" buffer
+    truncate -s 36 "$work/full/buffer/keyboard"
+    chmod 600 "$work/full/buffer/keyboard"
+    printf 'key down\nkey enter\nkey up\nkey enter\nstate\n' >keys.replay
+    VAPORA_KEYBOARD_BUFFER="$work/full/buffer/keyboard" timeout 60 "$replay" --dir . keys.replay \
+        >replay.out 2>replay.err
+    status=$?
+    expect_status_0
+    grep -q '"activeMenuKey":32' replay.out || fail "the keys did not arrive: $(cat replay.out)"
+    expect_one_line replay.err "keyboard buffer .* cannot be written (No space left on device)"
+}
+
+# The presentation cuts the buffer short while the launcher waits for it: the launcher says so,
+# goes on with a buffer of its own, ends with 0 and leaves nothing. The Esc typed went with the
+# file.
+case_buffer_cut_short() {
+    write_scenario show.scenario '1 read' '1 type 011b' '1 truncate' '2 read'
+    run_launcher 2>launcher.err
+    expect_status_0
+    expect_log <<EOF
+run 1: show vapora
+key 000d
+EOF
+    expect_one_line launcher.err "keyboard buffer .* cannot be used (its length has changed)"
     expect_nothing_left
 }
 

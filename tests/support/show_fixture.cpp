@@ -14,6 +14,9 @@
 //   path FILE          writes the buffer file's path into FILE
 //   replay SCRIPT      runs $SHOW_FIXTURE_REPLAY on SCRIPT here and logs its output and status
 //   replay-kill SCRIPT the same, but kills it with SIGKILL at its first "state" line
+//   truncate           cuts the buffer file to 0 bytes, as any program of the user can, and
+//                      lets go of it
+//   env NAME           logs the value of the environment variable NAME, or that it is unset
 //   touch FILE         creates FILE
 //   wait-file FILE     sleeps until FILE exists (at most 60 s)
 //   exit STATUS        ends at once with STATUS
@@ -254,7 +257,7 @@ void wait_for_file(const std::string& path) {
 void run_command(const std::vector<std::string>& command) {
     const std::string& name = command[0];
     const size_t count = command.size();
-    if (!area && name != "exit" && name != "touch" && name != "wait-file") {
+    if (!area && name != "exit" && name != "touch" && name != "wait-file" && name != "env") {
         log_line("%s: no keyboard buffer", name.c_str());
         return;
     }
@@ -279,6 +282,16 @@ void run_command(const std::vector<std::string>& command) {
         }
     } else if ((name == "replay" || name == "replay-kill") && count == 2) {
         run_replay(command[1], name == "replay-kill");
+    } else if (name == "truncate") {
+        munmap(area, areaBytes);
+        area = nullptr;
+        if (truncate(bufferPath.c_str(), 0) != 0) log_line("truncate: %s", std::strerror(errno));
+    } else if (name == "env" && count == 2) {
+        const char* value = std::getenv(command[1].c_str());
+        if (value)
+            log_line("env %s=%s", command[1].c_str(), value);
+        else
+            log_line("env %s unset", command[1].c_str());
     } else if (name == "touch" && count == 2) {
         if (FILE* file = std::fopen(command[1].c_str(), "w")) std::fclose(file);
     } else if (name == "wait-file" && count == 2) {

@@ -115,6 +115,9 @@ TEST_F(SharedKeyboard, WhatIsNotABufferOfThisUserIsRefusedAndLeftAlone) {
         {"empty file", make_file("empty", primedArea, 0)},
         {"writable by the group", make_buffer("group", 0620)},
         {"writable by others", make_buffer("others", 0606)},
+        // Root opens these for writing all the same.
+        {"read-only for its owner", make_buffer("read-only", 0444)},
+        {"not readable by its owner", make_buffer("write-only", 0200)},
         {"path through a file", good + "/keyboard"},
     };
     for (const auto& row : refused) {
@@ -126,6 +129,73 @@ TEST_F(SharedKeyboard, WhatIsNotABufferOfThisUserIsRefusedAndLeftAlone) {
     }
     EXPECT_FALSE(keyboard_attach_shared(nullptr));
     EXPECT_EQ(contents(good), std::string(primedArea, primedArea + 36));
+}
+
+// Any program of the user may cut the file short while it is in use: the ring goes on from
+// what the file last held, with one line on standard error, and the file is not written again.
+TEST_F(SharedKeyboard, FileCutShortInUseLeavesTheRingWorking) {
+    const std::string file = make_buffer();
+    ASSERT_TRUE(keyboard_attach_shared(file.c_str()));
+    ASSERT_EQ(truncate(file.c_str(), 0), 0);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(keyboard_ring_take(), 0x000D); // the Enter it last read
+    ASSERT_TRUE(keyboard_ring_put(keyWordEsc));
+    keyboard_convert_escapes();
+    EXPECT_EQ(keyboard_ring_take(), keyWordSpace);
+    EXPECT_TRUE(keyboard_ring_empty());
+    const std::string complaint = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(complaint, "vapora: the keyboard buffer file cannot be read (its length has "
+                         "changed); the keys stay in this program\n");
+    EXPECT_EQ(contents(file), "");
+}
+
+// A restart's hand-over is removed by the new run; a file merely named as one is kept.
+TEST_F(SharedKeyboard, OnlyTheProgramsOwnHandOverIsRemoved) {
+    const char* const handOver = "VAPORA_KEYBOARD_HANDOVER";
+    const std::string ownMark = std::to_string(getpid());
+    ASSERT_EQ(mkdir(path("vapora-keyboard-a").c_str(), 0700), 0); // as a launcher names its own
+    ASSERT_EQ(mkdir(path("vapora-keys-b").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(path("vapora-keys-c").c_str(), 0755), 0);
+    const struct {
+        const char* what;
+        std::string file;
+        std::string mark;
+    } kept[] = {
+        {"an inherited mark", make_buffer("vapora-keys-b/keyboard"), "1"},
+        {"a launcher's buffer", make_buffer("vapora-keyboard-a/keyboard"), ownMark},
+        {"another file name", make_buffer("vapora-keys-b/other"), ownMark},
+        {"a directory others may enter", make_buffer("vapora-keys-c/keyboard"), ownMark},
+    };
+    for (const auto& row : kept) {
+        SCOPED_TRACE(row.what);
+        setenv(sharedKeyboardVariable, row.file.c_str(), 1);
+        setenv(handOver, row.mark.c_str(), 1);
+        keyboard_attach_shared_from_environment();
+        EXPECT_EQ(keyboard_ring_count(), 1); // used as a buffer all the same
+        EXPECT_EQ(contents(row.file).size(), 36u);
+        EXPECT_EQ(std::getenv(handOver), nullptr); // not handed on to another program
+        keyboard_detach_shared();
+    }
+
+    // The real one: a key left in the private ring goes over, and the file and its directory go.
+    setenv("XDG_RUNTIME_DIR", directory.c_str(), 1);
+    unsetenv(sharedKeyboardVariable);
+    keyboard_reset();
+    ASSERT_TRUE(keyboard_ring_put(0x1E61));
+    keyboard_hand_over_before_exec();
+    const char* named = std::getenv(sharedKeyboardVariable);
+    ASSERT_NE(named, nullptr);
+    const std::string file = named;
+    EXPECT_EQ(std::getenv(handOver), ownMark);
+    keyboard_reset();
+    keyboard_attach_shared_from_environment();
+    EXPECT_EQ(keyboard_ring_take(), 0x1E61);
+    EXPECT_NE(access(file.c_str(), F_OK), 0);
+    EXPECT_NE(access(file.substr(0, file.rfind('/')).c_str(), F_OK), 0);
+    EXPECT_EQ(std::getenv(sharedKeyboardVariable), nullptr);
+    EXPECT_EQ(std::getenv(handOver), nullptr);
+    unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST_F(SharedKeyboard, FileOfAnotherUserIsRefused) {
