@@ -34,7 +34,9 @@ uint8_t* read_whole_file(const char* name, uint32_t minimumBytes, uint32_t* leng
         std::fclose(file);
         program_exit(-2);
     }
-    const size_t bytes = static_cast<size_t>(length);
+    const size_t bytes = static_cast<size_t>(length) < readFileLimitBytes
+                             ? static_cast<size_t>(length)
+                             : static_cast<size_t>(readFileLimitBytes);
     uint8_t* buffer = static_cast<uint8_t*>(dos_alloc(bytes > 0 ? bytes : 1));
     if (!buffer) {
         std::fclose(file);

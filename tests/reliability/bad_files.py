@@ -17,10 +17,14 @@ import random
 import shutil
 import subprocess
 import sys
+import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXPECTED_DIR = os.path.join(HERE, "bad_files")
 TIMEOUT_S = 60  # a case that has not ended by then hangs
+# The most memory a case may take, far above what the program needs (under the sanitizers too)
+# and far below what holding a huge file would cost.
+MEMORY_CEILING_KIB = 512 * 1024
 
 # Isoflurane from the agent menu, and the selection completed: the bar page on view.
 SELECT_SCRIPT = """\
@@ -62,7 +66,11 @@ def read(directory, name):
 
 def write(path, content):
     with open(path, "wb") as out:
-        out.write(content)
+        if isinstance(content, SparseContent):
+            out.write(content.head)
+            out.truncate(content.length)
+        else:
+            out.write(content)
 
 
 def noise(length, seed):
@@ -130,7 +138,17 @@ def digit_content(kind, digits):
         return digits + b"\0" * (66136 - len(digits))
     if kind == "noise-600-bytes":
         return noise(600, "test.tst noise")
+    if kind == "2-gib-and-600-bytes":  # sparse: the images, then a hole; low 16 bits are 600
+        return SparseContent(digits[:600], 2 * 1024 ** 3 + 600)
     raise ValueError(kind)
+
+
+class SparseContent:
+    """A file of LENGTH bytes that holds HEAD and then a hole, written without its blocks."""
+
+    def __init__(self, head, length):
+        self.head = head
+        self.length = length
 
 
 def bad_file_setup(name, kind, content):
@@ -167,6 +185,7 @@ CASES = [
     ("digits_65536_bytes", digit_setup("65536-bytes"), STARTUP_SCRIPT),
     ("digits_66136_bytes", digit_setup("66136-bytes"), STARTUP_SCRIPT),
     ("digits_noise", digit_setup("noise-600-bytes"), STARTUP_SCRIPT),
+    ("digits_2_gib_and_600_bytes", digit_setup("2-gib-and-600-bytes"), STARTUP_SCRIPT),
     ("digits_directory", digit_setup("directory"), STARTUP_SCRIPT),
     ("digits_fifo", digit_setup("fifo"), STARTUP_SCRIPT),
     ("digits_unreadable", digit_setup("unreadable"), STARTUP_SCRIPT),
@@ -204,18 +223,32 @@ def prepare_case(name, setup, script, replay, data, work):
 
 
 def run_case(name, work):
+    """Runs the case's driver and waits for it with wait4, which also tells the most memory it
+    held; a case over MEMORY_CEILING_KIB records that."""
     case_dir = os.path.join(work, name)
-    try:
-        done = subprocess.run([os.path.join(case_dir, "bin", "vapora-replay"), "--dir",
-                               os.path.join(case_dir, "files"),
-                               os.path.join(case_dir, name + ".script")],
-                              capture_output=True, timeout=TIMEOUT_S)
-        record = done.stdout.decode("utf-8", "replace")
-        record += "status %d\n" % done.returncode
-        for line in done.stderr.decode("utf-8", "replace").splitlines():
-            record += "stderr: %s\n" % line
-    except subprocess.TimeoutExpired:
+    outputs = [open(os.path.join(case_dir, what), "w+b") for what in ("stdout", "stderr")]
+    child = subprocess.Popen([os.path.join(case_dir, "bin", "vapora-replay"), "--dir",
+                              os.path.join(case_dir, "files"),
+                              os.path.join(case_dir, name + ".script")],
+                             stdout=outputs[0], stderr=outputs[1])
+    timer = threading.Timer(TIMEOUT_S, child.kill)
+    timer.start()
+    _, wait_status, usage = os.wait4(child.pid, 0)
+    timed_out = not timer.is_alive()
+    timer.cancel()
+    child.returncode = os.waitstatus_to_exitcode(wait_status)  # already reaped
+    stdout, stderr = (output.seek(0) or output.read() for output in outputs)
+    for output in outputs:
+        output.close()
+    if timed_out:
         record = "no end within %d s\n" % TIMEOUT_S
+    else:
+        record = stdout.decode("utf-8", "replace")
+        record += "status %d\n" % child.returncode
+        for line in stderr.decode("utf-8", "replace").splitlines():
+            record += "stderr: %s\n" % line
+        if usage.ru_maxrss > MEMORY_CEILING_KIB:
+            record += "memory over %d KiB: %d KiB\n" % (MEMORY_CEILING_KIB, usage.ru_maxrss)
     with open(os.path.join(case_dir, "actual"), "w") as out:
         out.write(record)
     return record

@@ -342,7 +342,9 @@ TEST_F(DigitFileDeathTest, AllocationFailuresEndWithTheirCodes) {
     EXPECT_EXIT((dos_fail_allocation(2), load_here()), ::testing::ExitedWithCode(255), "");
 }
 
-TEST_F(DigitFileTest, LongFileIsReadWhole) {
+// A file longer than the limit passes the length checks by its whole length, and its first
+// 64 KiB are kept.
+TEST_F(DigitFileTest, LongFileKeepsItsFirst64KiB) {
     const size_t bytes = 65536 + 600;
     write_file(bytes);
     char previous[4096] = {};
@@ -352,10 +354,10 @@ TEST_F(DigitFileTest, LongFileIsReadWhole) {
     uint8_t* const savedScratch = digitScratch;
     load_here();
     ASSERT_EQ(0, chdir(previous));
-    EXPECT_EQ(bytes, digitImagesBytes);
+    EXPECT_EQ(readFileLimitBytes, digitImagesBytes);
     ASSERT_NE(nullptr, digitImages);
     EXPECT_EQ(0, std::memcmp(digitImages, file_bytes().data(), 600));
-    EXPECT_EQ(0, digitImages[bytes - 1]);
+    EXPECT_EQ(0, digitImages[readFileLimitBytes - 1]);
     dos_free(digitImages);
     dos_free(digitScratch);
     digitImages = savedImages;
