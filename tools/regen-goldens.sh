@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rewrites the expected output, the exit status (and standard error, where a scenario keeps
 # NAME.expected-stderr) and the golden images of the named scenarios
-# (all of them when none is named) from what the replay driver does now. This is the only way
+# (all of them when none is named) from what the replay driver does now, and vapora-plot's
+# golden picture (plot_cardiac_outputs). This is the only way
 # goldens change: look at the diff, and say in the commit why it changed.
 #   tools/regen-goldens.sh [-B BUILD_DIR] [NAME ...]
 set -euo pipefail
@@ -24,9 +25,16 @@ if [ ${#names[@]} -eq 0 ]; then
     for script in "$scenarios"/*.script; do
         names+=("$(basename "$script" .script)")
     done
+    names+=(plot_cardiac_outputs)
 fi
 
 for name in "${names[@]}"; do
+    if [ "$name" = plot_cardiac_outputs ]; then
+        # vapora-plot's picture of the three runs of docs/figures/cardiac-output.script.
+        "$root/tools/make-figures.sh" -B "$build" --golden
+        echo "$name: 1 golden image"
+        continue
+    fi
     script="$scenarios/$name.script"
     if [ ! -f "$script" ]; then
         echo "regen-goldens: no scenario $name" >&2

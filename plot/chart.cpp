@@ -1,0 +1,217 @@
+#include "plot/chart.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "display/pages.h"
+#include "model/agents.h"
+
+namespace {
+
+constexpr int textScale = 2;
+constexpr int lineHeight = 16 * textScale;
+constexpr uint8_t backgroundColour = 0;
+constexpr uint8_t axisColour = 15;
+constexpr uint8_t gridColour = 8;
+constexpr uint8_t textColour = 15;
+constexpr int marginLeft = 130, marginRight = 40, marginTop = 80;
+constexpr int legendSampleWidth = 60;
+
+// Runs in turn: solid, dashed, dotted, dash-dot, long dashes.
+const std::vector<double> runDashes[] = {{}, {24, 12}, {4, 10}, {24, 8, 4, 8}, {48, 16}};
+
+// The agent's colour on the program's screen; the user agent's for a name it does not know.
+uint8_t series_colour(const PlotSeries& series) {
+    std::string agent = series.name;
+    if (series.withN2O) agent.resize(agent.size() - 4);
+    for (int number = 1; number <= 7; ++number)
+        if (agent == agentNames[number]) return agentColour[number];
+    return agentColour[8];
+}
+
+int series_width(const PlotSeries& series) {
+    return series.withN2O ? 2 : 4; // with nitrous oxide the thinner line, as in the legend
+}
+
+const char* compartment_title(const std::string& compartment) {
+    const char* const names[][2] = {{"inspired", "Inspired"}, {"alveolar", "Alveolar"},
+                                    {"arterial", "Arterial"}, {"venous", "Mixed venous"},
+                                    {"brain", "Brain"},       {"muscle", "Muscle"},
+                                    {"fat", "Fat"}};
+    for (const auto& n : names)
+        if (compartment == n[0]) return n[1];
+    return compartment.c_str();
+}
+
+std::string number_text(double value, double step) {
+    char text[32];
+    // As many decimals as the step needs, and no more.
+    int decimals = 0;
+    while (decimals < 6 && std::fabs(step * std::pow(10.0, decimals) -
+                                     std::round(step * std::pow(10.0, decimals))) > 1e-6)
+        ++decimals;
+    std::snprintf(text, sizeof text, "%.*f", decimals, std::fabs(value) < step * 1e-6 ? 0.0 : value);
+    return text;
+}
+
+struct Frame {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
+    double x(double minutes) const { return left + (minutes - x0) / (x1 - x0) * (right - left); }
+    double y(double value) const { return bottom - (value - y0) / (y1 - y0) * (bottom - top); }
+};
+
+struct LegendEntry {
+    std::string text;
+    uint8_t colour = 15;
+    int width = 1;
+    size_t run = 0;
+};
+
+void draw_curve(Canvas& canvas, const Frame& frame, const PlotSeries& series, size_t run) {
+    Stroke stroke;
+    stroke.colour = series_colour(series);
+    stroke.width = series_width(series);
+    stroke.dashes = runDashes[run % (sizeof runDashes / sizeof runDashes[0])];
+    bool penDown = false;
+    double lastX = 0, lastY = 0, lastMinutes = 0;
+    for (size_t i = 0; i < series.minutes.size(); ++i) {
+        const double minutes = series.minutes[i];
+        const double value = series.values[i];
+        // No value, or time going back (a run begun again by Re-start): the pen lifts.
+        if (std::isnan(value) || (penDown && minutes < lastMinutes)) {
+            penDown = false;
+            if (std::isnan(value)) continue;
+        }
+        const double px = frame.x(minutes);
+        const double py = frame.y(value);
+        if (penDown) draw_segment(canvas, stroke, lastX, lastY, px, py);
+        lastX = px;
+        lastY = py;
+        lastMinutes = minutes;
+        penDown = true;
+    }
+}
+
+} // namespace
+
+double nice_step(double span, int most) {
+    if (!(span > 0)) return 1;
+    double step = std::pow(10.0, std::floor(std::log10(span / most)));
+    for (;;) {
+        for (double factor : {1.0, 2.0, 5.0})
+            if (span / (step * factor) <= most) return step * factor;
+        step *= 10;
+    }
+}
+
+void draw_chart(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequest& request,
+                const ChartRange& range) {
+    canvas_open(canvas, chartWidth, chartHeight, backgroundColour);
+
+    // The legend below the axes, in two columns, one entry per series of every run.
+    std::vector<LegendEntry> legend;
+    for (size_t r = 0; r < runs.size(); ++r)
+        for (const PlotSeries& series : runs[r].series)
+            legend.push_back({runs[r].label + "  " + series.name, series_colour(series),
+                              series_width(series), r});
+    const int legendColumns = legend.size() > 4 ? 2 : 1;
+    const int legendRows = static_cast<int>((legend.size() + legendColumns - 1) / legendColumns);
+    const int legendHeight = legendRows * lineHeight + 16;
+
+    Frame frame;
+    frame.left = marginLeft;
+    frame.top = marginTop;
+    frame.right = chartWidth - marginRight;
+    frame.bottom = chartHeight - legendHeight - 2 * lineHeight - 24;
+
+    // Time: from the first to the last sample of all runs, or as asked.
+    double lastMinutes = 0, highest = 0;
+    for (const PlotRun& run : runs)
+        for (const PlotSeries& series : run.series)
+            for (size_t i = 0; i < series.minutes.size(); ++i) {
+                if (series.minutes[i] > lastMinutes) lastMinutes = series.minutes[i];
+                const bool inRange = (!range.hasFrom || series.minutes[i] >= range.fromMinutes) &&
+                                     (!range.hasTo || series.minutes[i] <= range.toMinutes);
+                if (inRange && series.values[i] > highest) highest = series.values[i];
+            }
+    frame.x0 = range.hasFrom ? range.fromMinutes : 0;
+    if (range.hasTo) {
+        frame.x1 = range.toMinutes;
+    } else {
+        const double step = nice_step(lastMinutes - frame.x0, 10);
+        // A run saved a tick after a round time (the first tick comes a second in) ends on it.
+        frame.x1 = frame.x0 + std::ceil((lastMinutes - frame.x0) / step - 0.02) * step;
+        if (frame.x1 <= frame.x0) frame.x1 = frame.x0 + 1;
+    }
+    if (request.unit == PlotUnit::faOverFi && highest <= 1) highest = 1;
+    const double yStep = nice_step(highest > 0 ? highest : 1, 8);
+    frame.y1 = std::ceil((highest > 0 ? highest : 1) / yStep - 1e-9) * yStep;
+    if (frame.y1 < highest * 1.02) frame.y1 += yStep; // room above the highest curve
+
+    // Grid and numbers.
+    const double xStep = nice_step(frame.x1 - frame.x0, 10);
+    for (double m = std::ceil(frame.x0 / xStep - 1e-9) * xStep; m <= frame.x1 + xStep * 1e-6;
+         m += xStep) {
+        const int px = static_cast<int>(std::lround(frame.x(m)));
+        fill_rectangle(canvas, px, frame.top, px + 1, frame.bottom, gridColour);
+        fill_rectangle(canvas, px - 1, frame.bottom, px + 1, frame.bottom + 10, axisColour);
+        const std::string text = number_text(m, xStep);
+        draw_text(canvas, px - text_width(text.c_str(), textScale) / 2, frame.bottom + 14,
+                  text.c_str(), textColour, textScale);
+    }
+    for (double v = 0; v <= frame.y1 + yStep * 1e-6; v += yStep) {
+        const int py = static_cast<int>(std::lround(frame.y(v)));
+        fill_rectangle(canvas, frame.left, py, frame.right, py + 1, gridColour);
+        fill_rectangle(canvas, frame.left - 10, py - 1, frame.left, py + 1, axisColour);
+        const std::string text = number_text(v, yStep);
+        draw_text(canvas, frame.left - 16 - text_width(text.c_str(), textScale), py - 14,
+                  text.c_str(), textColour, textScale);
+    }
+    fill_rectangle(canvas, frame.left - 1, frame.top, frame.left + 1, frame.bottom + 1, axisColour);
+    fill_rectangle(canvas, frame.left - 1, frame.bottom - 1, frame.right, frame.bottom + 1,
+                   axisColour);
+
+    // Titles: what is drawn and in which unit, and the time axis.
+    std::string title;
+    if (request.unit == PlotUnit::faOverFi)
+        title = "Alveolar over inspired (FA/FI)";
+    else
+        title = std::string(compartment_title(request.compartment)) +
+                (request.unit == PlotUnit::mac ? ", multiples of MAC" : ", % of one atmosphere");
+    draw_text(canvas, (chartWidth - text_width(title.c_str(), textScale)) / 2, 24, title.c_str(),
+              textColour, textScale);
+    const char* xTitle = "simulated minutes";
+    draw_text(canvas, (frame.left + frame.right - text_width(xTitle, textScale)) / 2,
+              frame.bottom + 14 + lineHeight, xTitle, textColour, textScale);
+
+    // The curves, clipped to the frame.
+    canvas_clip(canvas, frame.left + 1, frame.top, frame.right, frame.bottom - 1);
+    for (size_t r = 0; r < runs.size(); ++r)
+        for (const PlotSeries& series : runs[r].series)
+            draw_curve(canvas, frame, series, r);
+    canvas_unclip(canvas);
+
+    // The legend.
+    const int legendTop = chartHeight - legendHeight;
+    const int columnWidth = (chartWidth - marginLeft) / legendColumns;
+    for (size_t i = 0; i < legend.size(); ++i) {
+        const int column = static_cast<int>(i) / legendRows;
+        const int row = static_cast<int>(i) % legendRows;
+        const int x = marginLeft + column * columnWidth;
+        const int y = legendTop + row * lineHeight;
+        Stroke stroke;
+        stroke.colour = legend[i].colour;
+        stroke.width = legend[i].width;
+        stroke.dashes = runDashes[legend[i].run % (sizeof runDashes / sizeof runDashes[0])];
+        draw_segment(canvas, stroke, x, y + 14, x + legendSampleWidth, y + 14);
+        // A label too long for its column is cut, so that it never runs into the next one.
+        std::string text = legend[i].text;
+        const size_t room = static_cast<size_t>((columnWidth - legendSampleWidth - 32) / 16);
+        if (text.size() > room) text = text.substr(0, room > 3 ? room - 3 : 0) + "...";
+        draw_text(canvas, x + legendSampleWidth + 16, y, text.c_str(), legend[i].colour,
+                  textScale);
+    }
+}
