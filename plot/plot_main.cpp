@@ -5,6 +5,7 @@
 //
 // Status 0: the picture was written; 2: a wrong command line or a file that is no saved run
 // (one line on standard error naming the file and the line); 1: the picture cannot be written.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/picture_file.h"
+#include "hosts/common/png_encode.h"
 #include "plot/chart.h"
-#include "plot/png_file.h"
 #include "plot/run_file.h"
 #include "recorder/recorder.h"
 
@@ -141,11 +143,17 @@ int main(int argc, char** argv) {
 
     Canvas canvas;
     draw_chart(canvas, runs, request, range);
-    if (output.empty()) output = next_free_plot_name();
-    if (output.empty()) fail(writeStatus, "no free name up to vapora-plot-999.png");
-    std::string error;
-    if (!write_new_png(output, canvas.width, canvas.height, canvas_rgb(canvas), error))
-        fail(writeStatus, error);
+    std::vector<uint8_t> png;
+    if (!encode_png(canvas_rgb(canvas).data(), canvas.width, canvas.height, png))
+        fail(writeStatus, "no memory to encode the picture");
+    const int error = output.empty() ? write_file_next_free("vapora-plot-", ".png", png, output)
+                                     : write_file_new(output.c_str(), png);
+    if (error == EEXIST && output.empty())
+        fail(writeStatus, "no free name up to vapora-plot-9999.png");
+    if (error == EEXIST) fail(writeStatus, output + ": exists already; it is not replaced");
+    if (error != 0)
+        fail(writeStatus, (output.empty() ? std::string("the picture") : output) +
+                              ": cannot be written: " + std::strerror(error));
     std::printf("vapora-plot: %s\n", output.c_str());
     return 0;
 }

@@ -97,32 +97,32 @@ int write_file_replacing(const char* path, const std::vector<uint8_t>& bytes) {
     return 0;
 }
 
+int write_file_new(const char* path, const std::vector<uint8_t>& bytes) {
+    // The name is claimed first by creating it, so no other file is ever replaced; the
+    // complete file is then renamed over the empty claim.
+    const int claim = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (claim < 0) return errno;
+    close(claim);
+    std::string temporary;
+    int error = write_temporary(directory_of(path), bytes, temporary);
+    if (error == 0 && rename(temporary.c_str(), path) != 0) {
+        error = errno;
+        unlink(temporary.c_str());
+    }
+    if (error != 0) unlink(path);
+    return error;
+}
+
 int write_file_next_free(const char* prefix, const char* suffix, const std::vector<uint8_t>& bytes,
                          std::string& name) {
     name.clear();
     for (int number = 0; number <= lastNumber; ++number) {
         char candidate[256] = {};
         std::snprintf(candidate, sizeof candidate, "%s%03d%s", prefix, number, suffix);
-        // The name is claimed first by creating it, so no other file is ever replaced; the
-        // complete picture is then renamed over the empty claim.
-        const int claim = open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (claim < 0) {
-            if (errno == EEXIST) continue;
-            return errno;
-        }
-        close(claim);
-        std::string temporary;
-        int error = write_temporary(directory_of(candidate), bytes, temporary);
-        if (error == 0 && rename(temporary.c_str(), candidate) != 0) {
-            error = errno;
-            unlink(temporary.c_str());
-        }
-        if (error != 0) {
-            unlink(candidate);
-            return error;
-        }
-        name = candidate;
-        return 0;
+        const int error = write_file_new(candidate, bytes);
+        if (error == EEXIST) continue;
+        if (error == 0) name = candidate;
+        return error;
     }
     return EEXIST;
 }

@@ -11,6 +11,10 @@
 // Writes bytes to path, replacing what is there. 0, or the errno value of the step that failed.
 int write_file_replacing(const char* path, const std::vector<uint8_t>& bytes);
 
+// Writes bytes to path, which must not exist yet: EEXIST when it does, and the file stays as
+// it was. 0, or the errno value of the step that failed.
+int write_file_new(const char* path, const std::vector<uint8_t>& bytes);
+
 // Writes bytes under the first free name prefix + NNN + suffix (three digits or more, from 000
 // on) in the current directory, never replacing a file. The name chosen goes into name. 0, or
 // the errno value of the step that failed (EEXIST when every number up to 9999 is taken).

@@ -115,6 +115,17 @@ TEST_F(PictureDirectory, ReplacingWritesTheWholeFileAndLeavesNoTemporary) {
     EXPECT_EQ(files_in(directory), (std::set<std::string>{"link.png", "shot.png"}));
 }
 
+TEST_F(PictureDirectory, ANewFileNeverReplacesOneThereAlready) {
+    const std::vector<uint8_t> mine = {'m', 'i', 'n', 'e'}, other(5000, 9);
+    ASSERT_EQ(write_file_new("plot.png", mine), 0);
+    EXPECT_EQ(write_file_new("plot.png", other), EEXIST);
+    EXPECT_EQ(file_bytes("plot.png"), mine);
+    // Not even through a link that points nowhere yet: its target is not created.
+    ASSERT_EQ(symlink("target.png", "dangling.png"), 0);
+    EXPECT_EQ(write_file_new("dangling.png", other), EEXIST);
+    EXPECT_EQ(files_in(directory), (std::set<std::string>{"dangling.png", "plot.png"}));
+}
+
 TEST(PictureFile, FailuresThatNeedNoMount) {
     const std::vector<uint8_t> bytes(5000, 1);
     struct Case {
