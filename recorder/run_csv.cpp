@@ -1,6 +1,7 @@
 #include "recorder/run_csv.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "recorder/recorder.h"
@@ -151,14 +152,13 @@ void append_run_csv_row(const RunCsvLayout& layout, int index, std::string& out)
     out += lineEnd;
 }
 
-bool write_run_csv(FILE* file) {
+void run_csv_bytes(std::vector<uint8_t>& bytes) {
     const RunCsvLayout layout = run_csv_layout();
     std::string line;
     append_run_csv_header(layout, line);
-    if (std::fputs(line.c_str(), file) < 0) return false;
+    bytes.assign(line.begin(), line.end());
     for (int i = 0; i < runRecord.count; ++i) {
         append_run_csv_row(layout, i, line);
-        if (std::fputs(line.c_str(), file) < 0) return false;
+        bytes.insert(bytes.end(), line.begin(), line.end());
     }
-    return std::fflush(file) == 0 && !std::ferror(file);
 }

@@ -5,8 +5,9 @@
 // first; last the sample's events and the series displayed at the time.
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/agents.h"
 
@@ -19,7 +20,7 @@ struct RunCsvLayout {
 RunCsvLayout run_csv_layout();
 void append_run_csv_header(const RunCsvLayout& layout, std::string& out);
 void append_run_csv_row(const RunCsvLayout& layout, int sample, std::string& out);
-// The header and every sample. False when a write failed (errno tells why).
-bool write_run_csv(FILE* file);
+// The whole file: the header and every sample.
+void run_csv_bytes(std::vector<uint8_t>& bytes);
 // Appends one field, quoted where it holds a comma, a quote or a line break.
 void append_csv_field(std::string& out, const char* text);

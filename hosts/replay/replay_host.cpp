@@ -8,7 +8,7 @@
 // shot PAGE FILE, csv FILE, screen PAGE, colours PAGE, state, machine KEY=VALUE..., fail-alloc N, with
 // PAGE 0, 1 or visual. '#' begins a comment, except in the text of `type`, which is the whole
 // rest of its line. Status 2: a bad command line or script line; 3: a wait-clock while nothing
-// can move the clock; 4: a shot that could not be written; otherwise the program's own exit
+// can move the clock; 4: a shot or csv that could not be written; otherwise the program's own exit
 // status.
 #include <cerrno>
 #include <climits>
@@ -42,7 +42,7 @@ namespace {
 constexpr int ringCapacity = 15; // the BIOS ring keeps one of its sixteen slots free
 constexpr int usageStatus = 2;   // bad command line, unreadable or wrong script
 constexpr int stuckStatus = 3;   // a wait-clock that the stopped clock can never satisfy
-constexpr int writeStatus = 4;   // a shot that could not be written whole
+constexpr int writeStatus = 4;   // a shot or csv that could not be written whole
 
 enum class IdlePoint { runningPass, stoppedPass, blockedOnKey };
 
@@ -183,13 +183,12 @@ void write_shot(const ReplayCommand& command) {
 
 // The recorded run so far, as the window's Ctrl+S saves it; FILE is replaced, like a shot's.
 void write_csv(const ReplayCommand& command) {
-    FILE* file = std::fopen(command.text.c_str(), "wb");
-    if (!file)
+    std::vector<uint8_t> bytes;
+    run_csv_bytes(bytes);
+    const int error = write_file_replacing(command.text.c_str(), bytes);
+    if (error != 0)
         line_error(command.lineNumber,
-                   "csv: cannot write " + command.text + ": " + std::strerror(errno), usageStatus);
-    const bool written = write_run_csv(file);
-    if (std::fclose(file) != 0 || !written)
-        line_error(command.lineNumber, "csv: cannot write " + command.text, usageStatus);
+                   "csv: cannot write " + command.text + ": " + std::strerror(error), writeStatus);
 }
 
 void print_text_view(const ReplayCommand& command) {

@@ -18,11 +18,13 @@
 #include "platform/platform.h"
 #include "hosts/common/icon.h"
 #include "hosts/common/save_picture.h"
+#include "hosts/common/save_run.h"
 #include "hosts/common/sharp_scale.h"
 #include "hosts/sdl/keymap_sdl.h"
 #include "hosts/sdl/window_title.h"
 #include "platform/shared_keyboard.h"
 #include "platform/speed_test.h"
+#include "recorder/recorder.h"
 #include "shell/simulation.h"
 #include "shell/startup.h"
 
@@ -269,6 +271,26 @@ void save_picture() {
     show_title_message(message.c_str(), now_us());
 }
 
+// Ctrl+S: the run recorded so far, as vapora-run-NNN.csv beside the pictures.
+void save_run() {
+    if (runRecord.count == 0) {
+        show_title_message("no run to save yet: it begins with the first Up", now_us());
+        return;
+    }
+    std::string name;
+    const int error = save_next_run(name);
+    if (error != 0) {
+        std::fprintf(stderr, "vapora: cannot save the run in the current directory: %s\n",
+                     std::strerror(error));
+        show_title_message("run not saved", now_us());
+        return;
+    }
+    std::printf("vapora: saved %s\n", name.c_str());
+    std::fflush(stdout);
+    const std::string message = "saved " + name;
+    show_title_message(message.c_str(), now_us());
+}
+
 void toggle_full_screen() {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -296,6 +318,12 @@ void key_down(const SDL_KeyboardEvent& key) {
     // F12 too: laptops often have no Print Screen key without a modifier.
     if (code == SDL_SCANCODE_PRINTSCREEN || code == SDL_SCANCODE_F12) {
         if (!key.repeat) save_picture();
+        keyDownGaveWord = true;
+        return;
+    }
+    // Ctrl+S is no key of the program's (it types a control character that nothing reads).
+    if (code == SDL_SCANCODE_S && (modifiers & KMOD_CTRL) && !(modifiers & (KMOD_ALT | KMOD_GUI))) {
+        if (!key.repeat) save_run();
         keyDownGaveWord = true;
         return;
     }

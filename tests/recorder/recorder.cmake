@@ -10,3 +10,11 @@ add_test(NAME recorder.csv_matches_state
         ${CMAKE_SOURCE_DIR}/tests/recorder/iso_halothane_n2o.header)
 set_tests_properties(recorder.csv_matches_state PROPERTIES
     FIXTURES_REQUIRED recorder_iso_halothane_n2o)
+
+# The window's Ctrl+S, under Xvfb (skipped where Xvfb or xdotool is missing).
+if(TARGET vapora)
+    add_test(NAME recorder.save_run_window
+        COMMAND bash ${CMAKE_SOURCE_DIR}/tests/recorder/save_run_window.sh ${CMAKE_BINARY_DIR}
+            ${CMAKE_BINARY_DIR}/recorder-work/window)
+    set_tests_properties(recorder.save_run_window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+endif()

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The window's Ctrl+S under Xvfb: before the run starts it writes nothing; once the run goes it
+# writes vapora-run-000.csv, then vapora-run-001.csv, each a whole saved run (the header and
+# rows ending CR LF), and a file that is there already is never replaced.
+#
+# Usage: save_run_window.sh BUILD_DIR WORK_DIR      (status 77: no Xvfb or xdotool here)
+set -euo pipefail
+build=$1
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skipped: $tool is not installed"
+        exit 77
+    fi
+done
+# shellcheck source=../../bench/lib_window.sh
+source "$(dirname "$0")/../../bench/lib_window.sh"
+require_window_tools "$build"
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+cp "$build/test.tst" "$build/vapora.txt" "$work/"
+echo "mine" >"$work/vapora-run-000.csv" # taken: the first save goes to 001
+
+fail() {
+    echo "save_run_window: $*" >&2
+    exit 1
+}
+
+start_xvfb 70 1280x1024x24
+(cd "$work" && exec "$build/vapora" >"$work/out" 2>"$work/err") &
+vapora_pid=$!
+window=$(window_of "$vapora_pid")
+[[ -n $window ]] || fail "no window"
+keys() { xdotool key --window "$window" --delay 100 "$@"; }
+sleep 0.5
+keys ctrl+s # nothing recorded yet
+sleep 0.5
+title=$(xdotool getwindowname "$window")
+[[ $title == *"no run to save yet"* ]] || fail "before the run the title says '$title'"
+[[ $(ls "$work" | grep -c '^vapora-run') == 1 ]] || fail "a file was saved before the run began"
+keys Down Return Up Return # Isoflurane, Selection completed
+keys Up                    # the run begins
+sleep 3.5
+keys ctrl+s
+keys ctrl+s
+for _ in $(seq 50); do
+    [[ -f $work/vapora-run-002.csv ]] && break
+    sleep 0.1
+done
+title=$(xdotool getwindowname "$window")
+[[ $title == *"saved vapora-run-002.csv"* ]] || fail "the title says '$title'"
+[[ $(cat "$work/vapora-run-000.csv") == mine ]] || fail "vapora-run-000.csv was replaced"
+for name in vapora-run-001.csv vapora-run-002.csv; do
+    file=$work/$name
+    [[ -f $file ]] || fail "$name was not written; stdout: $(cat "$work/out") stderr: $(cat "$work/err")"
+    head -c 9 "$file" | grep -q '^time_min,' || fail "$name does not begin with the header"
+    rows=$(grep -c $'\r$' "$file")
+    [[ $rows -ge 3 ]] || fail "$name has $rows lines ending CR LF, expected the header and rows"
+    grep -q ',start,Isoflurane'$'\r$' "$file" || fail "$name has no first row marked start"
+done
+grep -q "vapora: saved vapora-run-001.csv" "$work/out" || fail "no saved line: $(cat "$work/out")"
+echo "ok: $(wc -l <"$work/vapora-run-002.csv") lines in vapora-run-002.csv"
