@@ -255,20 +255,27 @@ void present_if_due() {
     if (present_due_us() <= now_us()) present();
 }
 
-// Print Screen: the page on view at 4:3, saved as the next vapora-NNN.png; the title says so.
-void save_picture() {
-    std::string name;
-    const int error = save_next_picture(graphics.visualPage, name);
+// What a save did, on standard output or error and for three seconds in the title. `what` is
+// "picture" or "run".
+void report_save(int error, const std::string& name, const char* what) {
     if (error != 0) {
-        std::fprintf(stderr, "vapora: cannot save a picture in the current directory: %s\n",
+        std::fprintf(stderr, "vapora: cannot save the %s in the current directory: %s\n", what,
                      std::strerror(error));
-        show_title_message("picture not saved", now_us());
+        const std::string message = std::string(what) + " not saved";
+        show_title_message(message.c_str(), now_us());
         return;
     }
     std::printf("vapora: saved %s\n", name.c_str());
     std::fflush(stdout);
     const std::string message = "saved " + name;
     show_title_message(message.c_str(), now_us());
+}
+
+// Print Screen: the page on view at 4:3, saved as the next vapora-NNN.png; the title says so.
+void save_picture() {
+    std::string name;
+    const int error = save_next_picture(graphics.visualPage, name);
+    report_save(error, name, "picture");
 }
 
 // Ctrl+S: the run recorded so far, as vapora-run-NNN.csv beside the pictures.
@@ -279,16 +286,7 @@ void save_run() {
     }
     std::string name;
     const int error = save_next_run(name);
-    if (error != 0) {
-        std::fprintf(stderr, "vapora: cannot save the run in the current directory: %s\n",
-                     std::strerror(error));
-        show_title_message("run not saved", now_us());
-        return;
-    }
-    std::printf("vapora: saved %s\n", name.c_str());
-    std::fflush(stdout);
-    const std::string message = "saved " + name;
-    show_title_message(message.c_str(), now_us());
+    report_save(error, name, "run");
 }
 
 void toggle_full_screen() {
