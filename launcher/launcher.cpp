@@ -20,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "launcher/usage.h"
+
 extern char** environ;
 
 namespace {
@@ -217,7 +219,8 @@ void end_by_signal(int signalNumber) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    answer_launcher_options(argc, argv); // returns when there is no argument
     catch_stop_signals();
     // Names inherited from a caller are never the launcher's own: its children see only its
     // buffer, and no hand-over of another program's.

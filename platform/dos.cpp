@@ -70,8 +70,16 @@ FILE* dos_open_data_file(const char* name) {
     if (FILE* file = open_regular(name)) return file;
     if (!is_data_file(name) || !dataFallbacks) return nullptr;
     const std::string executableDirectory = executable_directory();
-    if (!executableDirectory.empty())
+    if (!executableDirectory.empty()) {
         if (FILE* file = open_regular(executableDirectory + name)) return file;
+#ifdef VAPORA_DATA_DIR_FROM_BIN
+        // The installed data directory as seen from the installed program: an installed tree
+        // that was moved, or unpacked under another root, still has its files.
+        const std::string installed =
+            executableDirectory + VAPORA_DATA_DIR_FROM_BIN + "/" + name;
+        if (FILE* file = open_regular(installed)) return file;
+#endif
+    }
 #ifdef VAPORA_DATA_DIR
     if (FILE* file = open_regular(std::string(VAPORA_DATA_DIR) + "/" + name)) return file;
 #endif

@@ -66,8 +66,9 @@ uint16_t bios_speed_test_count();
 
 // ---- DOS services ---------------------------------------------------------------------------
 // Opens a file by its plain name, binary, for reading. The current directory first; for the two
-// data files ("vapora.txt", "test.tst") then the executable's directory and the installed data
-// directory. Names with a directory part are refused.
+// data files ("vapora.txt", "test.tst") then the executable's directory, the installed data
+// directory as seen from the executable (../share/vapora from bin/) and the installed data
+// directory itself. Names with a directory part are refused.
 FILE* dos_open_data_file(const char* name);
 void dos_use_data_fallbacks(bool on); // off: the current directory alone (tests)
 // Every allocation of the program goes through here, so tests can make the N-th one fail.

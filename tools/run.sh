@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
-# Installs what the simulator needs (Debian packages, when run as root), builds it and starts it
-# in its window.
+# Builds the simulator and starts it in its window. Installs what is missing first (Debian
+# packages, when run as root); with everything installed it starts without touching apt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    apt-get update -q
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-        cmake g++ make libsdl2-dev libstb-dev libgtest-dev libbenchmark-dev
-fi
+source tools/lib/packages.sh
+ensure_packages cmake g++ make libsdl2-dev libstb-dev libgtest-dev libbenchmark-dev
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)" --target vapora
 exec ./build/vapora

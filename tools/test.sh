@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need (Debian packages, when run as root), builds
-# everything and runs every test headless: once in build/, and once more in build-asan/ with
-# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, where any report or leak
+# Installs what is missing for the build and the tests (Debian packages, when run as root),
+# builds everything and runs every test headless: once in build/, and once more in build-asan/
+# with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, where any report or leak
 # fails the test that caused it (status 86). The browser tests build the page with Emscripten
-# and drive Debian's Chromium through playwright-core (from npm, pinned by its lock file).
+# and drive Debian's Chromium through playwright-core (from npm, pinned by its lock file). The
+# install tests check the menu entry and the AppStream file with desktop-file-validate and
+# appstreamcli, the manual pages with man, and the Debian package with dpkg-shlibdeps and
+# lintian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    packages="cmake g++ make libsdl2-dev libstb-dev libgtest-dev libbenchmark-dev python3"
-    packages="$packages emscripten chromium"
-    # Node.js and npm from Debian only where none is installed: another Node.js may bring its own.
-    command -v node >/dev/null || packages="$packages nodejs"
-    command -v npm >/dev/null || packages="$packages npm"
-    apt-get update -q
-    # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $packages
-fi
+source tools/lib/packages.sh
+packages=(cmake g++ make libsdl2-dev libstb-dev libgtest-dev libbenchmark-dev python3
+    emscripten chromium desktop-file-utils appstream man-db dpkg-dev lintian)
+# Node.js and npm from Debian only where none is installed: another Node.js may bring its own.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
+ensure_packages "${packages[@]}"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"

@@ -28,15 +28,16 @@ while [ $# -gt 0 ]; do
     shift
 done
 
+# Debian's packages only where a tool is missing: an Emscripten of another kind may be in use.
 missing=()
 for tool in emcc cmake make node; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
-if [ ${#missing[@]} -gt 0 ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+if [ ${#missing[@]} -gt 0 ]; then
+    source "$root/tools/lib/packages.sh"
     packages=(emscripten cmake make)
     command -v node >/dev/null || packages+=(nodejs)
-    apt-get update -q
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${packages[@]}"
+    ensure_packages "${packages[@]}"
 fi
 for tool in emcc emcmake cmake node; do
     if ! command -v "$tool" >/dev/null; then

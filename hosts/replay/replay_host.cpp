@@ -30,6 +30,7 @@
 #include "platform/exec.h"
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "hosts/common/program_options.h"
 #include "hosts/replay/replay_support.h"
 #include "platform/shared_keyboard.h"
 #include "recorder/run_csv.h"
@@ -40,7 +41,6 @@
 namespace {
 
 constexpr int ringCapacity = 15; // the BIOS ring keeps one of its sixteen slots free
-constexpr int usageStatus = 2;   // bad command line, unreadable or wrong script
 constexpr int stuckStatus = 3;   // a wait-clock that the stopped clock can never satisfy
 constexpr int writeStatus = 4;   // a shot or csv that could not be written whole
 
@@ -78,9 +78,31 @@ ReplayDriver driver;
     std::_Exit(status);
 }
 
+const char replayUsage[] =
+    "Usage: vapora-replay [--dir DIR] SCRIPT\n"
+    "       vapora-replay --help | --version\n"
+    "Runs the simulator headless on virtual time, with the keys and checks of a script.\n"
+    "\n"
+    "SCRIPT holds one command a line: key NAME [COUNT], type TEXT, wait MS,\n"
+    "wait-clock HH:MM:SS, shot PAGE FILE, screen PAGE, colours PAGE, state,\n"
+    "machine KEY=VALUE..., fail-alloc N; PAGE is 0, 1 or visual, and # begins a comment.\n"
+    "The same script and files give the same output, byte for byte, far faster than real\n"
+    "time.\n"
+    "\n"
+    "Options:\n"
+    "  --dir DIR    run in DIR instead of the current directory\n"
+    VAPORA_STANDARD_OPTIONS_USAGE
+    "\n"
+    VAPORA_DATA_FILES_USAGE
+    "\n"
+    "Exit status:\n"
+    "  0            the script ended, or Quit Program was chosen\n"
+    "  2            a bad command line, or a script that cannot be read or has a bad line\n"
+    "  3            a wait-clock that nothing can bring the clock to\n"
+    "  other        the program's own exit status\n";
+
 [[noreturn]] void usage_error(const char* message) {
-    std::fprintf(stderr, "vapora-replay: %s\n", message);
-    std::fprintf(stderr, "usage: vapora-replay [--dir DIR] SCRIPT\n");
+    print_usage_error("vapora-replay", message, replayUsage);
     stop_with(usageStatus);
 }
 
@@ -431,10 +453,11 @@ void host_start(int argc, char** argv) {
     if (argc > 0 && argv[0]) driver.programName = argv[0];
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::printf("usage: vapora-replay [--dir DIR] SCRIPT\n"
-                        "Runs the simulator on virtual time with the keys and checks of SCRIPT,"
-                        " in DIR.\n");
+        if (is_help_option(argv[i])) {
+            std::fputs(replayUsage, stdout);
+            stop_with(0);
+        } else if (is_version_option(argv[i])) {
+            print_version("vapora-replay");
             stop_with(0);
         } else if (arg == "--dir") {
             if (i + 1 >= argc) usage_error("--dir needs a directory");

@@ -21,6 +21,7 @@
 #include "hosts/common/save_run.h"
 #include "hosts/common/sharp_scale.h"
 #include "hosts/sdl/keymap_sdl.h"
+#include "hosts/sdl/usage_sdl.h"
 #include "hosts/sdl/window_title.h"
 #include "platform/shared_keyboard.h"
 #include "platform/speed_test.h"
@@ -495,7 +496,8 @@ void close_video() {
 
 } // namespace
 
-void host_start(int, char**) {
+void host_start(int argc, char** argv) {
+    answer_window_options(argc, argv); // before the window opens
     keyboard_attach_shared_from_environment();
     startTime = SteadyClock::now();
     const char* trace = std::getenv("VAPORA_TRACE_FRAMES");

@@ -1,0 +1,70 @@
+# Installing vapora as a desktop program: the programs in bin/ (the launcher as vapora-launcher,
+# a name no other package takes), the data files in the data directory that the programs look
+# in, a menu entry, the icon in the hicolor theme, a manual page for each program made from its
+# --help, and the AppStream description for software centres.
+#   cmake --install build [--prefix DIR]      (DESTDIR=... for a staged install)
+
+# The date of this version, for the manual pages and the AppStream release.
+set(VAPORA_RELEASE_DATE 2026-12-22)
+
+set(vapora_installed_programs vapora-replay vapora-launcher)
+if(TARGET vapora)
+    list(PREPEND vapora_installed_programs vapora)
+    install(TARGETS vapora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(TARGETS vapora-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET vapora-plot)
+    list(APPEND vapora_installed_programs vapora-plot)
+    install(TARGETS vapora-plot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+# install(TARGETS) cannot rename, and install(PROGRAMS) does not strip: the strip that
+# `cmake --install --strip` asks for is done here as it is for the targets.
+install(PROGRAMS $<TARGET_FILE:launcher> DESTINATION ${CMAKE_INSTALL_BINDIR}
+    RENAME vapora-launcher)
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\"
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vapora-launcher\")
+    endif()")
+
+# Relative, so that a package made with another prefix puts them under its own.
+install(FILES ${CMAKE_BINARY_DIR}/test.tst ${CMAKE_BINARY_DIR}/vapora.txt
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/vapora)
+
+# The manual pages, from the --help of the programs as built.
+add_executable(help-to-man ${CMAKE_SOURCE_DIR}/tools/help_to_man.cpp)
+set(vapora_man_dir ${CMAKE_BINARY_DIR}/man)
+file(MAKE_DIRECTORY ${vapora_man_dir})
+string(REPLACE ";" "," vapora_see_also "${vapora_installed_programs}")
+set(vapora_man_pages)
+foreach(program ${vapora_installed_programs})
+    set(target ${program})
+    if(program STREQUAL "vapora-launcher")
+        set(target launcher)
+    endif()
+    add_custom_command(OUTPUT ${vapora_man_dir}/${program}.1 ${vapora_man_dir}/${program}.1.gz
+        COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}>
+            -DCONVERTER=$<TARGET_FILE:help-to-man> -DNAME=${program}
+            -DVERSION=${PROJECT_VERSION} -DDATE=${VAPORA_RELEASE_DATE}
+            -DOUTPUT=${vapora_man_dir}/${program}.1 -DSEE_ALSO=${vapora_see_also}
+            -P ${CMAKE_SOURCE_DIR}/cmake/man_page.cmake
+        DEPENDS ${target} help-to-man ${CMAKE_SOURCE_DIR}/cmake/man_page.cmake
+        VERBATIM)
+    list(APPEND vapora_man_pages ${vapora_man_dir}/${program}.1.gz)
+endforeach()
+add_custom_target(vapora-man-pages ALL DEPENDS ${vapora_man_pages})
+install(FILES ${vapora_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The menu entry and the software centres' description. The description names a screenshot,
+# which tools/package.sh makes, on the project's web site. Software centres want the component
+# named in reverse-DNS form after the project's own domain; both stand in until it has one.
+set(VAPORA_HOMEPAGE "https://vapora.example.org" CACHE STRING
+    "The project's web site, where the AppStream screenshot is found")
+set(VAPORA_APPSTREAM_ID "org.example.vapora" CACHE STRING
+    "The AppStream component name, reverse-DNS after the project's domain")
+configure_file(${CMAKE_SOURCE_DIR}/data/desktop/vapora.metainfo.xml.in
+    ${CMAKE_BINARY_DIR}/vapora.metainfo.xml @ONLY)
+install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/vapora.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_BINARY_DIR}/vapora.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
