@@ -31,6 +31,19 @@ install(CODE "
 install(FILES ${CMAKE_BINARY_DIR}/test.tst ${CMAKE_BINARY_DIR}/vapora.txt
     DESTINATION ${CMAKE_INSTALL_DATADIR}/vapora)
 
+# The icon in the hicolor theme, drawn at each size by the program's own icon code.
+set(vapora_icons)
+foreach(size 32 64 128 256)
+    set(icon ${CMAKE_BINARY_DIR}/icons/${size}/vapora.png)
+    add_custom_command(OUTPUT ${icon}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}
+        COMMAND make-icon ${size} ${icon}
+        DEPENDS make-icon VERBATIM)
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    list(APPEND vapora_icons ${icon})
+endforeach()
+add_custom_target(vapora-icons ALL DEPENDS ${vapora_icons})
+
 # The manual pages, from the --help of the programs as built.
 add_executable(help-to-man ${CMAKE_SOURCE_DIR}/tools/help_to_man.cpp)
 set(vapora_man_dir ${CMAKE_BINARY_DIR}/man)
@@ -68,3 +81,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/vapora.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/vapora.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Everything the install rules take and nothing else, for a package build that skips the tests.
+string(REPLACE "vapora-launcher" "launcher" vapora_installed_targets "${vapora_installed_programs}")
+add_custom_target(vapora-installed)
+add_dependencies(vapora-installed ${vapora_installed_targets} vapora-data vapora-icons
+    vapora-man-pages)

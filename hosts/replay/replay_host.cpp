@@ -84,7 +84,7 @@ const char replayUsage[] =
     "Runs the simulator headless on virtual time, with the keys and checks of a script.\n"
     "\n"
     "SCRIPT holds one command a line: key NAME [COUNT], type TEXT, wait MS,\n"
-    "wait-clock HH:MM:SS, shot PAGE FILE, screen PAGE, colours PAGE, state,\n"
+    "wait-clock HH:MM:SS, shot PAGE FILE, csv FILE, screen PAGE, colours PAGE, state,\n"
     "machine KEY=VALUE..., fail-alloc N; PAGE is 0, 1 or visual, and # begins a comment.\n"
     "The same script and files give the same output, byte for byte, far faster than real\n"
     "time.\n"
@@ -97,8 +97,10 @@ const char replayUsage[] =
     "\n"
     "Exit status:\n"
     "  0            the script ended, or Quit Program was chosen\n"
-    "  2            a bad command line, or a script that cannot be read or has a bad line\n"
+    "  2            a bad command line, a script that cannot be read or has a bad line,\n"
+    "               or a csv file that cannot be written\n"
     "  3            a wait-clock that nothing can bring the clock to\n"
+    "  4            a shot that cannot be written\n"
     "  other        the program's own exit status\n";
 
 [[noreturn]] void usage_error(const char* message) {

@@ -81,11 +81,20 @@ installed_files)
         expected+=("bin/$name" "share/man/man1/$name.1.gz")
     done
     for size in 32 64 128 256; do
-        [ -e "$build_dir/icons/$size/vapora.png" ] &&
-            expected+=("share/icons/hicolor/${size}x$size/apps/vapora.png")
+        expected+=("share/icons/hicolor/${size}x$size/apps/vapora.png")
     done
     for file in "${expected[@]}"; do
         [ -f "$installed/$file" ] || fail "$file is not installed"
+    done
+    # Each icon is as large as its folder says: the PNG header's width and height.
+    for size in 32 64 128 256; do
+        icon="$installed/share/icons/hicolor/${size}x$size/apps/vapora.png"
+        [ -f "$icon" ] || continue
+        read -r -a header < <(od -An -tu1 -j16 -N8 "$icon")
+        width=$(((header[2] << 8) | header[3]))
+        height=$(((header[6] << 8) | header[7]))
+        [ "$width" = "$size" ] && [ "$height" = "$size" ] \
+            || fail "the ${size}x$size icon is ${width}x$height"
     done
     desktop-file-validate "$installed/share/applications/vapora.desktop" >"$work/desktop.log" 2>&1 \
         || { cat "$work/desktop.log" >&2; fail "desktop-file-validate found errors"; }
