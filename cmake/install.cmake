@@ -7,16 +7,12 @@
 # The date of this version, for the manual pages and the AppStream release.
 set(VAPORA_RELEASE_DATE 2026-12-22)
 
-set(vapora_installed_programs vapora-replay vapora-launcher)
+set(vapora_installed_programs vapora-replay vapora-plot vapora-launcher)
 if(TARGET vapora)
     list(PREPEND vapora_installed_programs vapora)
     install(TARGETS vapora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-install(TARGETS vapora-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET vapora-plot)
-    list(APPEND vapora_installed_programs vapora-plot)
-    install(TARGETS vapora-plot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS vapora-replay vapora-plot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # install(TARGETS) cannot rename, and install(PROGRAMS) does not strip: the strip that
 # `cmake --install --strip` asks for is done here as it is for the targets.
 install(PROGRAMS $<TARGET_FILE:launcher> DESTINATION ${CMAKE_INSTALL_BINDIR}

@@ -21,8 +21,9 @@ own, each alone or with nitrous oxide, as bars in multiples of MAC and as
 organ curves against simulated time.
 
 The package holds the simulator in its window (vapora), a headless scripted
-run of it (vapora-replay), the presentation launcher (vapora-launcher), the
-help text, a menu entry and manual pages.")
+run of it (vapora-replay), a plot of saved runs (vapora-plot), the
+presentation launcher (vapora-launcher), the help text, a menu entry and
+manual pages.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VAPORA_HOMEPAGE}")

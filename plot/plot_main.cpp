@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hosts/common/picture_file.h"
+#include "hosts/common/program_options.h"
 #include "hosts/common/png_encode.h"
 #include "plot/chart.h"
 #include "plot/run_file.h"
@@ -21,16 +22,18 @@
 
 namespace {
 
-constexpr int usageStatus = 2;
 constexpr int writeStatus = 1;
 
-const char* const usageText =
-    "usage: vapora-plot [--compartment NAME] [--mac|--pct|--fa-fi] [--from MIN] [--to MIN]\n"
-    "                   [--label TEXT]... [--all-series] [-o FILE.png] RUN.csv...\n";
-
-const char* const helpText =
+const char plotUsage[] =
+    "Usage: vapora-plot [--compartment NAME] [--mac|--pct|--fa-fi] [--from MIN] [--to MIN]\n"
+    "                   [--label TEXT]... [--all-series] [-o FILE.png] RUN.csv...\n"
+    "       vapora-plot --help | --version\n"
+    "Compares saved runs of the simulator in one picture.\n"
+    "\n"
     "Draws one compartment of the series of saved runs (vapora's Ctrl+S files) against\n"
     "simulated minutes, as a 1280x960 PNG.\n"
+    "\n"
+    "Options:\n"
     "  --compartment NAME  inspired, alveolar (the default), arterial, venous, brain, muscle\n"
     "                      or fat\n"
     "  --mac               in multiples of each agent's MAC (the default)\n"
@@ -39,7 +42,13 @@ const char* const helpText =
     "  --from MIN, --to MIN  the stretch of simulated time shown\n"
     "  --label TEXT        the legend's name for the next run (else its file name)\n"
     "  --all-series        every series in the files, not only those displayed\n"
-    "  -o FILE.png         the picture's name (never replaced); else vapora-plot-NNN.png\n";
+    "  -o FILE.png         the picture's name (never replaced); else vapora-plot-NNN.png\n"
+    VAPORA_STANDARD_OPTIONS_USAGE
+    "\n"
+    "Exit status:\n"
+    "  0            the picture was written\n"
+    "  1            the picture cannot be written\n"
+    "  2            a bad command line, or a file that is no saved run\n";
 
 [[noreturn]] void fail(int status, const std::string& message) {
     std::fprintf(stderr, "vapora-plot: %s\n", message.c_str());
@@ -48,8 +57,7 @@ const char* const helpText =
 
 // A wrong command line: the line, then how the command is used.
 [[noreturn]] void fail_usage(const std::string& message) {
-    std::fprintf(stderr, "vapora-plot: %s\n", message.c_str());
-    std::fputs(usageText, stderr);
+    print_usage_error("vapora-plot", message.c_str(), plotUsage);
     std::exit(usageStatus);
 }
 
@@ -89,9 +97,11 @@ int main(int argc, char** argv) {
             paths.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "-h" || arg == "--help") {
-            std::fputs(usageText, stdout);
-            std::fputs(helpText, stdout);
+        } else if (is_help_option(argv[i])) {
+            std::fputs(plotUsage, stdout);
+            return 0;
+        } else if (is_version_option(argv[i])) {
+            print_version("vapora-plot");
             return 0;
         } else if (arg == "--compartment") {
             if (!next || !known_compartment(next))

@@ -1,12 +1,9 @@
 # The installed program: a staged install that runs from an empty directory, the desktop files,
 # the manual pages, every program's options, and the Debian package (tests/install/).
 set(vapora_option_programs vapora-replay=$<TARGET_FILE:vapora-replay>
-    vapora-launcher=$<TARGET_FILE:launcher>)
+    vapora-plot=$<TARGET_FILE:vapora-plot> vapora-launcher=$<TARGET_FILE:launcher>)
 if(TARGET vapora)
     list(APPEND vapora_option_programs vapora=$<TARGET_FILE:vapora>)
-endif()
-if(TARGET vapora-plot)
-    list(APPEND vapora_option_programs vapora-plot=$<TARGET_FILE:vapora-plot>)
 endif()
 
 set(vapora_install_cases installed_data installed_files options)

@@ -3,7 +3,7 @@
 // the usage never disagree. The usage texts share one layout:
 //
 //   Usage: NAME ARGUMENTS          the synopsis, with more forms on lines indented to match
-//          NAME ARGUMENTS
+//          NAME ARGUMENTS          (a line indented further goes on with the form above)
 //   One-line summary.              the page's NAME line
 //                                  paragraphs of the description
 //   Heading:                       a section (Options:, Files:, Exit status:), whose lines
@@ -152,9 +152,15 @@ bool convert(const std::vector<std::string>& lines, const std::string& version,
     size_t at = 0;
     std::vector<std::string> synopsis;
     synopsis.push_back(lines[at++].substr(usagePrefix.size()));
+    // Another form begins with the name under the first; a line indented further goes on
+    // with the form above.
     const std::string formIndent(std::strlen("Usage: "), ' ');
-    while (at < lines.size() && lines[at].rfind(formIndent + page.name + " ", 0) == 0)
-        synopsis.push_back(lines[at++].substr(formIndent.size() + page.name.size() + 1));
+    for (; at < lines.size() && lines[at].rfind(formIndent, 0) == 0; ++at) {
+        if (lines[at].rfind(formIndent + page.name + " ", 0) == 0)
+            synopsis.push_back(lines[at].substr(formIndent.size() + page.name.size() + 1));
+        else
+            synopsis.back() += " " + trimmed(lines[at]);
+    }
     if (at >= lines.size() || trimmed(lines[at]).empty()) {
         std::fprintf(stderr, "help-to-man: no summary line after the usage\n");
         return false;

@@ -71,10 +71,11 @@ installed_data)
 installed_files)
     install_into_root
     expected=(
-        bin/vapora-replay bin/vapora-launcher
+        bin/vapora-replay bin/vapora-plot bin/vapora-launcher
         share/vapora/vapora.txt share/vapora/test.tst
         share/applications/vapora.desktop share/metainfo/vapora.metainfo.xml
-        share/man/man1/vapora-replay.1.gz share/man/man1/vapora-launcher.1.gz
+        share/man/man1/vapora-replay.1.gz share/man/man1/vapora-plot.1.gz
+        share/man/man1/vapora-launcher.1.gz
         share/doc/vapora/copyright share/doc/vapora/changelog.gz)
     for entry in "${programs[@]}"; do
         name=${entry%%=*}
@@ -125,8 +126,8 @@ options)
             || fail "$name --version: status $status, \"$version_line\", not \"$name $version\""
         "$file" --help >"$work/usage"
         bad_arguments=(--no-such-option -x)
-        # vapora-replay's one operand is its script: a stray word there is a script name.
-        [ "$name" = vapora-replay ] || bad_arguments+=(stray)
+        # A stray word is a file name to the programs that take files.
+        case $name in vapora-replay | vapora-plot) ;; *) bad_arguments+=(stray) ;; esac
         for bad in "${bad_arguments[@]}"; do
             env -u DISPLAY -u WAYLAND_DISPLAY "$file" $bad >"$work/out" 2>"$work/err"
             status=$?

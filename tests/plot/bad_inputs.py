@@ -86,7 +86,7 @@ def main():
         if not lines or lines[0] != line:
             failures.append("%s: standard error %r, expected %r" % (name, result.stderr, line))
         elif len(lines) > 1 and (".csv" in line or ".png" in line or
-                                 not lines[1].startswith("usage:")):
+                                 not lines[1].startswith("Usage:")):
             # A bad file is one line; a wrong command line is followed by the usage.
             failures.append("%s: more than one line: %r" % (name, result.stderr))
         if set(os.listdir(case_dir)) != before:
