@@ -4,13 +4,14 @@
 # prints nothing, so a start on a machine that has all, online or not, is quiet and quick.
 # Without root it names what is missing and goes on: the build then says what it lacks.
 ensure_packages() {
-    local missing=() package
+    local missing=() package installed
     command -v dpkg-query >/dev/null || return 0 # not a Debian system: nothing to ask
+    # One query for all: the names of those installed and configured (status "i", whether
+    # wanted or held). It fails when one is unknown to dpkg, which only means it is missing.
+    installed=" $({ dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "$@" 2>/dev/null || true; } |
+        awk 'substr($1, 2, 1) == "i" { printf "%s ", $2 }')"
     for package in "$@"; do
-        # "ii" is a package that is installed and configured; anything else needs installing.
-        if [ "$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null | cut -c1-2)" != ii ]; then
-            missing+=("$package")
-        fi
+        [[ $installed == *" $package "* ]] || missing+=("$package")
     done
     [ ${#missing[@]} -gt 0 ] || return 0
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
