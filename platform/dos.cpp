@@ -123,6 +123,10 @@ void dos_exec_self() {
     unsetenv(restartVariable);
 }
 
+void dos_mark_started_by_restart() {
+    setenv(restartVariable, "1", 1);
+}
+
 bool dos_started_by_restart() {
     const char* value = std::getenv(restartVariable);
     return value && std::strcmp(value, "1") == 0;

@@ -98,9 +98,25 @@ EM_JS(void, web_show_end, (int status, const char* cause), {
     if (Module.vaporaEnded) Module.vaporaEnded(status, cause ? UTF8ToString(cause) : "");
 });
 
+// A reload for Re-start leaves a mark in the tab's session storage, which the new start takes
+// away again: so the run recorder knows that its run began with a restart.
 EM_JS(void, web_reload, (), {
     Module.vapora.state = "restarting";
+    try {
+        sessionStorage.setItem("vapora-restarted", "1");
+    } catch (e) {
+    }
     location.reload();
+});
+
+EM_JS(int, web_take_restart_mark, (), {
+    try {
+        var marked = sessionStorage.getItem("vapora-restarted") == "1";
+        sessionStorage.removeItem("vapora-restarted");
+        return marked ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
 });
 
 namespace {
@@ -250,6 +266,7 @@ void host_start(int, char**) {
         EMSCRIPTEN_RESULT_SUCCESS)
         host_exit(1, "the page's keyboard cannot be read");
     if (const int nth = web_planned_allocation_failure()) dos_fail_allocation(nth);
+    if (web_take_restart_mark()) dos_mark_started_by_restart();
     redrawNeeded = true;
 }
 

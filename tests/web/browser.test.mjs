@@ -6,7 +6,7 @@
 //   VAPORA_DATA_DIR  the native build's data files (test.tst, vapora.txt)
 //   VAPORA_WORK_DIR  where the replay's pictures, and the browser's on a mismatch, are written
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
@@ -213,6 +213,55 @@ describe('the page in chromium', () => {
     await Promise.all([page.waitForEvent('load'), page.keyboard.press('Enter')]);
     await waitIdle(page);
     await expectScreen(page, 'agent-menu');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('Save run (CSV) and Ctrl+S download the run; before the first Up there is none', async () => {
+    const page = await openPage();
+    await waitIdle(page);
+    await page.click('#screen');
+    const downloads = [];
+    page.on('download', (download) => downloads.push(download));
+    await page.click('#save-run');
+    assert.match(await page.textContent('#save-run'), /No run yet/);
+    for (const key of chooseIsoflurane) await press(page, key);
+    await page.keyboard.press('ArrowUp');
+    await waitState(page, 'running');
+    await page.waitForFunction(() => window.Module.vapora.clock >= '00:00:03', null, { timeout: 20000 });
+    const saved = async (action) => {
+      const [download] = await Promise.all([page.waitForEvent('download'), action()]);
+      const path = await download.path();
+      return { name: download.suggestedFilename(), text: readFileSync(path, 'latin1') };
+    };
+    const first = await saved(() => page.click('#save-run'));
+    const second = await saved(() => page.keyboard.press('Control+KeyS'));
+    assert.equal(first.name, 'vapora-run-000.csv');
+    assert.equal(second.name, 'vapora-run-001.csv');
+    for (const { name, text } of [first, second]) {
+      const lines = text.split('\r\n');
+      assert.equal(lines.at(-1), '', `${name} ends with CR LF`);
+      assert.ok(!text.replace(/\r\n/g, '').includes('\n'), `${name}: only CR LF ends lines`);
+      assert.match(lines[0], /^time_min,dose_mac,speed,weight_kg,/);
+      assert.match(lines[0], /,Isoflurane_alveolar_pct,Isoflurane_alveolar_mac,/);
+      assert.ok(lines.length >= 4, `${name}: the header and rows`);
+      assert.match(lines[1], /,start,Isoflurane$/);
+      const width = lines[0].split(',').length;
+      for (const line of lines.slice(1, -1)) assert.equal(line.split(',').length, width);
+    }
+    assert.ok(second.text.length >= first.text.length);
+    assert.equal(downloads.length, 2, 'no download before the run began');
+    // Re-start: the new run's first row says that it began so.
+    for (const key of ['e', 'down', 'down']) await press(page, key);
+    await Promise.all([page.waitForEvent('load'), page.keyboard.press('Enter')]);
+    await waitIdle(page);
+    await page.click('#screen');
+    for (const key of chooseIsoflurane) await press(page, key);
+    await page.keyboard.press('ArrowUp');
+    await waitState(page, 'running');
+    await page.waitForFunction(() => window.Module.vapora.clock >= '00:00:02', null, { timeout: 20000 });
+    const restarted = await saved(() => page.click('#save-run'));
+    assert.match(restarted.text.split('\r\n')[1], /,restart,Isoflurane$/);
     assert.deepEqual(page.problems, []);
     await page.close();
   });
