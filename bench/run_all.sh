@@ -19,9 +19,9 @@ CPU_SECONDS=${CPU_SECONDS:-15}
 TRACKING_SDL_SECONDS=${TRACKING_SDL_SECONDS:-30}
 
 if [[ -z ${NO_BUILD:-} ]]; then
-    cmake --build "$BUILD_DIR" -j"$(nproc)" --target vapora vapora-replay unpaced-loop >/dev/null
+    cmake --build "$BUILD_DIR" -j"$(nproc)" --target vapora vapora-replay unpaced-loop recorder-bench >/dev/null
 fi
-for program in vapora vapora-replay unpaced-loop; do
+for program in vapora vapora-replay unpaced-loop recorder-bench; do
     if [[ ! -x "$BUILD_DIR/$program" ]]; then
         echo "run_all: no $BUILD_DIR/$program (configure with -DVAPORA_SDL=ON and build it)" >&2
         exit 2
@@ -50,6 +50,7 @@ step cpu env SECONDS_EACH="$CPU_SECONDS" "$bench_dir/cpu_sdl.sh" "$BUILD_DIR"
 step latency "$bench_dir/latency_sdl.sh" "$BUILD_DIR"
 step replay "$bench_dir/replay_throughput.sh" "$BUILD_DIR"
 step unpaced "$BUILD_DIR/unpaced-loop" 5
+step recorder "$BUILD_DIR/recorder-bench"
 step tracking env SDL_SECONDS="$TRACKING_SDL_SECONDS" "$bench_dir/time_tracking.sh" "$BUILD_DIR"
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -75,6 +76,10 @@ read -r _ _ _ x60_rate x60_rss _ < <(row "$work/replay" 34 "X60, 1 agent, 20 h")
 long_label=$(awk 'NR > 1 && /long run/ { l = substr($0, 1, 34); sub(/ +$/, "", l); print l }' "$work/replay")
 read -r long_hours _ _ long_rate long_rss long_clock < <(row "$work/replay" 34 "$long_label")
 read -r _ _ unpaced_core unpaced_steps unpaced_rate unpaced_us < <(row "$work/unpaced" 16 "advance_uptake")
+read -r recorder_bare < <(row "$work/recorder" 44 "model step alone")
+read -r recorder_call < <(row "$work/recorder" 44 "model step + recorder (no clock advance)")
+read -r _ _ _ recorder_used recorder_csv _ < <(row "$work/recorder" 30 "real time")
+recorder_block=$(sed -n 's/^the recorder.s whole block (sizeof runRecord): \([0-9]*\) bytes.*/\1/p' "$work/recorder")
 
 verdict() { # verdict VALUE LIMIT: "met" when VALUE < LIMIT
     awk -v v="$1" -v l="$2" 'BEGIN { print (v + 0 < l + 0) ? "met" : "**not met**" }'
@@ -129,6 +134,9 @@ fi
     echo "| peak memory, vapora-replay: 20 h / long run | $x60_rss kB / $long_rss kB (max RSS) | flat | |"
     echo "| loop that never waits (advance_uptake back to back) | $unpaced_core % of one core, $unpaced_rate steps/s, $unpaced_us µs a step | | |"
     echo "| paced main loop, running at X60 on the bar page | $x60_core % of one core, 199.8 steps/s | | |"
+    echo "| model step without / with the run recorder's call | $recorder_bare / $recorder_call ns | no slower | |"
+    echo "| run recorder after 600 simulated min (3 series, real time) | $recorder_used bytes used of a fixed $recorder_block | bounded | |"
+    echo "| CSV of that run | $recorder_csv bytes | | |"
     echo
     echo "Without pacing the main loop would take a whole core (the loop that never waits runs at"
     echo "$unpaced_core % of one) to do $unpaced_steps steps in 5 s; paced, the fastest clock needs 200"
@@ -179,6 +187,17 @@ fi
     echo '```'
     cat "$work/unpaced"
     echo '```'
+    echo
+    echo "## The run recorder"
+    echo
+    echo "\`recorder-bench\` (bench/recorder_bench.cpp): the model step with and without the"
+    echo "recorder's call at the pass end, in alternate rounds; a pass that takes a sample; then 600"
+    echo "simulated minutes of three displayed series at each speed: the samples kept (one every so"
+    echo "many simulated seconds after thinning), the bytes of the fixed block they use, and the CSV."
+    echo
+    echo '\`\`\`'
+    cat "$work/recorder"
+    echo '\`\`\`'
     echo
     echo "## Simulated time against real time"
     echo
