@@ -64,7 +64,8 @@ struct Frame {
 };
 
 struct LegendEntry {
-    std::string text;
+    std::string label;  // the run's
+    std::string series;
     uint8_t colour = 15;
     int width = 1;
     size_t run = 0;
@@ -97,6 +98,18 @@ void draw_curve(Canvas& canvas, const Frame& frame, const PlotSeries& series, si
 
 } // namespace
 
+int values_in_range(const std::vector<PlotRun>& runs, const ChartRange& range) {
+    int count = 0;
+    for (const PlotRun& run : runs)
+        for (const PlotSeries& series : run.series)
+            for (size_t i = 0; i < series.minutes.size(); ++i)
+                if (!std::isnan(series.values[i]) &&
+                    (!range.hasFrom || series.minutes[i] >= range.fromMinutes) &&
+                    (!range.hasTo || series.minutes[i] <= range.toMinutes))
+                    ++count;
+    return count;
+}
+
 double nice_step(double span, int most) {
     if (!(span > 0)) return 1;
     double step = std::pow(10.0, std::floor(std::log10(span / most)));
@@ -115,11 +128,15 @@ void draw_chart(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequ
     std::vector<LegendEntry> legend;
     for (size_t r = 0; r < runs.size(); ++r)
         for (const PlotSeries& series : runs[r].series)
-            legend.push_back({runs[r].label + "  " + series.name, series_colour(series),
+            legend.push_back({runs[r].label, series.name, series_colour(series),
                               series_width(series), r});
-    const int legendColumns = legend.size() > 4 ? 2 : 1;
+    // Many entries (--all-series of several runs) take three columns of the small font, so that
+    // the axes keep most of the picture.
+    const int legendColumns = legend.size() > 16 ? 3 : legend.size() > 4 ? 2 : 1;
     const int legendRows = static_cast<int>((legend.size() + legendColumns - 1) / legendColumns);
-    const int legendHeight = legendRows * lineHeight + 16;
+    const int legendScale = legendRows > 8 ? 1 : textScale;
+    const int legendLine = 16 * legendScale;
+    const int legendHeight = legendRows * legendLine + 16;
 
     Frame frame;
     frame.left = marginLeft;
@@ -201,17 +218,26 @@ void draw_chart(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequ
         const int column = static_cast<int>(i) / legendRows;
         const int row = static_cast<int>(i) % legendRows;
         const int x = marginLeft + column * columnWidth;
-        const int y = legendTop + row * lineHeight;
+        const int y = legendTop + row * legendLine;
         Stroke stroke;
         stroke.colour = legend[i].colour;
         stroke.width = legend[i].width;
         stroke.dashes = runDashes[legend[i].run % (sizeof runDashes / sizeof runDashes[0])];
-        draw_segment(canvas, stroke, x, y + 14, x + legendSampleWidth, y + 14);
-        // A label too long for its column is cut, so that it never runs into the next one.
-        std::string text = legend[i].text;
-        const size_t room = static_cast<size_t>((columnWidth - legendSampleWidth - 32) / 16);
-        if (text.size() > room) text = text.substr(0, room > 3 ? room - 3 : 0) + "...";
+        draw_segment(canvas, stroke, x, y + 7 * legendScale, x + legendSampleWidth,
+                     y + 7 * legendScale);
+        // An entry too long for its column loses the end of the run's label, so that it never
+        // runs into the next column and the series keeps its whole name.
+        const size_t room =
+            static_cast<size_t>((columnWidth - legendSampleWidth - 32) / (8 * legendScale));
+        std::string label = legend[i].label;
+        const size_t series = legend[i].series.size() + 2;
+        if (label.size() + series > room) {
+            const size_t keep = room > series + 3 ? room - series - 3 : 0;
+            label = label.substr(0, keep) + "...";
+        }
+        std::string text = label + "  " + legend[i].series;
+        if (text.size() > room) text = text.substr(0, room); // a series name longer than a column
         draw_text(canvas, x + legendSampleWidth + 16, y, text.c_str(), legend[i].colour,
-                  textScale);
+                  legendScale);
     }
 }

@@ -151,6 +151,10 @@ int main(int argc, char** argv) {
         runs[i].label = i < labels.size() ? labels[i] : base_name(paths[i]);
     }
 
+    // A picture with no curve in it is more likely a mistaken --from or --to than a wish.
+    if (values_in_range(runs, range) == 0)
+        fail(usageStatus, "nothing to draw: no value of the runs lies between --from and --to");
+
     Canvas canvas;
     draw_chart(canvas, runs, request, range);
     std::vector<uint8_t> png;
