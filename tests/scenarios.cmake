@@ -2,7 +2,8 @@
 # (and NAME.expected-status, and the golden images under tests/golden/ for its shots).
 
 # The replay driver's pure pieces are unit-tested too; the test executable has its own host.
-target_sources(vapora-unit-tests PRIVATE ${CMAKE_SOURCE_DIR}/hosts/replay/replay_support.cpp)
+target_sources(vapora-unit-tests PRIVATE ${CMAKE_SOURCE_DIR}/hosts/replay/replay_script.cpp
+    ${CMAKE_SOURCE_DIR}/hosts/replay/replay_state.cpp ${CMAKE_SOURCE_DIR}/hosts/replay/replay_text_view.cpp)
 
 add_executable(png-compare ${CMAKE_SOURCE_DIR}/tools/png_compare.cpp)
 

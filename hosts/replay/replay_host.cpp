@@ -5,11 +5,11 @@
 //   vapora-replay [--dir DIR] SCRIPT
 //
 // One command a line: key NAME [COUNT], type TEXT, wait MS, wait-clock HH:MM:SS,
-// shot PAGE FILE, csv FILE, screen PAGE, colours PAGE, state, machine KEY=VALUE..., fail-alloc N, with
-// PAGE 0, 1 or visual. '#' begins a comment, except in the text of `type`, which is the whole
-// rest of its line. Status 2: a bad command line or script line; 3: a wait-clock while nothing
-// can move the clock; 4: a shot or csv that could not be written; otherwise the program's own exit
-// status.
+// shot PAGE FILE, csv FILE, screen PAGE, colours PAGE, state, machine KEY=VALUE...,
+// fail-alloc N, with PAGE 0, 1 or visual. '#' begins a comment, except in the text of `type`,
+// which is the whole rest of its line. Status 2: a bad command line or script line; 3: a
+// wait-clock while nothing can move the clock; 4: a shot or csv that could not be written;
+// otherwise the program's own exit status.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -19,24 +19,18 @@
 #include <unistd.h>
 #include <vector>
 
-#include "display/graphics.h"
-#include "display/pages.h"
-#include "display/plots.h"
 #include "hosts/common/picture_file.h"
-#include "model/agents.h"
-#include "model/patient.h"
-#include "model/sim_clock.h"
-#include "model/uptake.h"
+#include "hosts/common/program_options.h"
+#include "hosts/replay/replay_script.h"
+#include "hosts/replay/replay_shot.h"
+#include "hosts/replay/replay_state.h"
+#include "hosts/replay/replay_text_view.h"
 #include "platform/exec.h"
 #include "platform/host.h"
 #include "platform/platform.h"
-#include "hosts/common/program_options.h"
-#include "hosts/replay/replay_support.h"
 #include "platform/shared_keyboard.h"
 #include "recorder/run_csv.h"
-#include "shell/keys.h"
 #include "shell/simulation.h"
-#include "shell/startup.h"
 
 namespace {
 
@@ -141,68 +135,17 @@ void read_script(int resumeLine) {
         stop_with(usageStatus);
     }
 
-    bool leading = true; // machine and fail-alloc lines before any other command
-    int lineNumber = 0;
-    size_t start = 0;
-    while (start < content.size()) {
-        size_t end = content.find('\n', start);
-        if (end == std::string::npos) end = content.size();
-        std::string line = content.substr(start, end - start);
-        start = end + 1;
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-
-        ReplayCommand command;
-        std::string error;
-        const ReplayParse parsed = parse_replay_line(line, lineNumber, command, error);
-        if (parsed == ReplayParse::error) line_error(lineNumber, error, usageStatus);
-        if (parsed == ReplayParse::blank) continue;
-        const bool startUp = command.kind == ReplayCommandKind::machine ||
-                             command.kind == ReplayCommandKind::failAlloc;
-        if (leading && startUp) {
-            if (command.kind == ReplayCommandKind::machine) {
-                if (command.setsModel) driver.modelByte = command.modelByte;
-                if (command.setsCoprocessor)
-                    driver.equipmentWord = command.coprocessor ? equipmentCoprocessor : 0;
-                if (command.setsSpeedCount) driver.speedCount = command.speedCount;
-            } else if (resumeLine == 0) {
-                // A restart is a fresh start on the same machine; the failure was planned for
-                // the first run only.
-                dos_fail_allocation(command.failNth);
-            }
-            continue;
-        }
-        leading = false;
-        if (command.kind == ReplayCommandKind::machine)
-            line_error(lineNumber, "machine: only before start-up, ahead of every other command",
-                       usageStatus);
-        if (lineNumber >= resumeLine) driver.commands.push_back(command);
-    }
-}
-
-int32_t clock_seconds() {
-    return simulatedClock.simHours * 3600 + simulatedClock.simMinutes * 60 +
-           simulatedClock.simSeconds;
-}
-
-std::string clock_text(int32_t seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
-                  seconds % 60);
-    return text;
-}
-
-int page_number(int page) {
-    return page == replayVisualPage ? graphics.visualPage : page;
-}
-
-void write_shot(const ReplayCommand& command) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(screenWidth) * screenHeight * 3);
-    page_rgb(page_number(command.page), rgb.data());
-    const int error = write_png_file(command.text.c_str(), rgb.data(), screenWidth, screenHeight);
-    if (error != 0)
-        line_error(command.lineNumber,
-                   "shot: cannot write " + command.text + ": " + std::strerror(error), writeStatus);
+    ReplayScript script;
+    ReplayScriptError error;
+    if (!parse_replay_script(content, resumeLine, script, error))
+        line_error(error.lineNumber, error.message, usageStatus);
+    driver.commands = script.commands;
+    driver.modelByte = script.modelByte;
+    driver.equipmentWord = script.equipmentWord;
+    driver.speedCount = script.speedCount;
+    // A restart is a fresh start on the same machine; the failure was planned for the first run
+    // only.
+    if (resumeLine == 0 && script.startFailNth > 0) dos_fail_allocation(script.startFailNth);
 }
 
 // The recorded run so far, as the window's Ctrl+S saves it; FILE is replaced, like a shot's.
@@ -213,137 +156,6 @@ void write_csv(const ReplayCommand& command) {
     if (error != 0)
         line_error(command.lineNumber,
                    "csv: cannot write " + command.text + ": " + std::strerror(error), writeStatus);
-}
-
-void print_text_view(const ReplayCommand& command) {
-    const int page = page_number(command.page);
-    for (int row = 0; row < textRows; ++row) {
-        const std::string line = command.kind == ReplayCommandKind::screen
-                                     ? screen_line(page, row)
-                                     : colours_line(page, row);
-        std::fputs(line.c_str(), stdout);
-        std::fputc('\n', stdout);
-    }
-}
-
-void append_field(std::string& out, const char* name) {
-    if (out.size() > 1) out += ',';
-    out += '"';
-    out += name;
-    out += "\":";
-}
-
-void append_int(std::string& out, long value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld", value);
-    out += text;
-}
-
-void append_float_field(std::string& out, const char* name, double value) {
-    append_field(out, name);
-    append_json_number(out, value);
-}
-
-void append_int_field(std::string& out, const char* name, long value) {
-    append_field(out, name);
-    append_int(out, value);
-}
-
-void append_float_array(std::string& out, const float* values, int count) {
-    out += '[';
-    for (int i = 0; i < count; ++i) {
-        if (i) out += ',';
-        append_json_number(out, values[i]);
-    }
-    out += ']';
-}
-
-std::string patient_json() {
-    std::string out = "{";
-    append_float_field(out, "weight", patient.weight);
-    append_int_field(out, "sex", patient.sex);
-    append_float_field(out, "build", patient.build);
-    append_float_field(out, "cardiacOutput", patient.cardiacOutput);
-    append_float_field(out, "minuteVolume", patient.minuteVolume);
-    append_int_field(out, "respiratoryFrequency", patient.respiratoryFrequency);
-    append_float_field(out, "deadSpace", patient.deadSpace);
-    append_float_field(out, "alveolarVentilation", patient.alveolarVentilation);
-    append_float_field(out, "flowFactor", patient.flowFactor);
-    append_float_field(out, "sizeFactor", patient.sizeFactor);
-    append_float_field(out, "lungSize", patient.lungSize);
-    append_float_field(out, "brainFlow", patient.brainFlow);
-    append_float_field(out, "muscleFlow", patient.muscleFlow);
-    append_float_field(out, "fatFlow", patient.fatFlow);
-    append_float_field(out, "tissue4Flow", patient.tissue4Flow);
-    append_float_field(out, "tissue5Flow", patient.tissue5Flow);
-    append_float_field(out, "brainSize", patient.brainSize);
-    append_float_field(out, "muscleSize", patient.muscleSize);
-    append_float_field(out, "fatSize", patient.fatSize);
-    append_float_field(out, "tissue4Size", patient.tissue4Size);
-    append_float_field(out, "tissue5Size", patient.tissue5Size);
-    append_field(out, "timeConstant");
-    out += '[';
-    for (int t = 0; t < tissueCount; ++t) {
-        if (t) out += ',';
-        append_float_array(out, patient.timeConstant[t], agentSlots);
-    }
-    out += "]}";
-    return out;
-}
-
-void print_state() {
-    std::string out = "{";
-    append_int_field(out, "simulationRunning", simulationRunning);
-    append_field(out, "clock");
-    out += '"' + clock_text(clock_seconds()) + '"';
-    append_int_field(out, "clockSpeed", clockSpeed);
-    append_int_field(out, "fastMachine", fastMachine);
-    append_float_field(out, "inspiredSetting", inspiredSetting);
-    append_float_field(out, "baseStep", baseStep);
-    append_float_field(out, "modelMinutes", modelMinutes);
-    append_field(out, "displayed");
-    out += '[';
-    bool first = true;
-    for (const DisplayedEntry& entry : displayedAgents.entries) {
-        if (entry.agent == 0) continue;
-        if (!first) out += ',';
-        first = false;
-        out += '[';
-        append_int(out, entry.agent);
-        out += ',';
-        append_int(out, entry.withN2O);
-        out += ']';
-    }
-    out += ']';
-    append_int_field(out, "simulatedAgentCount", simulatedAgentCount);
-    append_int_field(out, "visualPage", visualPage);
-    append_int_field(out, "activeMenuKey", activeMenuKey);
-    append_int_field(out, "calculationFailed", calculationFailed);
-    append_int_field(out, "sampleIndex", sampleIndex);
-    append_int_field(out, "trendSpan", trendSpan);
-    append_field(out, "organShown");
-    out += '[';
-    for (int o = 0; o < 4; ++o) {
-        if (o) out += ',';
-        append_int(out, organShown[o]);
-    }
-    out += ']';
-    append_field(out, "patient");
-    out += patient_json();
-    const struct {
-        const char* name;
-        const float* values;
-    } arrays[] = {
-        {"inspired", uptake.inspired}, {"alveolar", uptake.alveolar}, {"arterial", uptake.arterial},
-        {"venous", uptake.venous},     {"brain", uptake.brain},       {"muscle", uptake.muscle},
-        {"fat", uptake.fat},           {"tissue4", uptake.tissue4},   {"tissue5", uptake.tissue5},
-    };
-    for (const auto& array : arrays) {
-        append_field(out, array.name);
-        append_float_array(out, array.values, seriesCount);
-    }
-    out += "}\n";
-    std::fputs(out.c_str(), stdout);
 }
 
 void put_key_burst() {
@@ -378,12 +190,13 @@ void run_script(IdlePoint idle) {
             driver.waitPending = false;
         }
         if (driver.clockWaitPending) {
-            if (clock_seconds() < driver.clockTargetSeconds) {
+            if (replay_clock_seconds() < driver.clockTargetSeconds) {
                 if (idle == IdlePoint::runningPass) return;
                 line_error(
                     driver.currentLine,
-                    "wait-clock " + clock_text(driver.clockTargetSeconds) +
-                        ": the simulated clock stands still at " + clock_text(clock_seconds()) +
+                    "wait-clock " + replay_clock_text(driver.clockTargetSeconds) +
+                        ": the simulated clock stands still at " +
+                        replay_clock_text(replay_clock_seconds()) +
                         (idle == IdlePoint::blockedOnKey ? " while the program waits for a key"
                                                          : " while the simulation is stopped"),
                     stuckStatus);
@@ -422,9 +235,14 @@ void run_script(IdlePoint idle) {
             driver.clockWaitPending = true;
             driver.clockTargetSeconds = command.clockSeconds;
             break;
-        case ReplayCommandKind::shot:
-            write_shot(command);
+        case ReplayCommandKind::shot: {
+            const int error = write_replay_shot(command.page, command.text.c_str());
+            if (error != 0)
+                line_error(command.lineNumber,
+                           "shot: cannot write " + command.text + ": " + std::strerror(error),
+                           writeStatus);
             break;
+        }
         case ReplayCommandKind::csv:
             write_csv(command);
             break;
@@ -433,7 +251,7 @@ void run_script(IdlePoint idle) {
             print_text_view(command);
             break;
         case ReplayCommandKind::state:
-            print_state();
+            print_replay_state();
             break;
         case ReplayCommandKind::failAlloc:
             dos_fail_allocation(command.failNth);

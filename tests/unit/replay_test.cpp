@@ -10,7 +10,9 @@
 
 #include "display/font.h"
 #include "display/graphics.h"
-#include "hosts/replay/replay_support.h"
+#include "hosts/replay/replay_script.h"
+#include "hosts/replay/replay_state.h"
+#include "hosts/replay/replay_text_view.h"
 
 namespace {
 

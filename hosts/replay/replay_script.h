@@ -1,10 +1,12 @@
-// The replay driver's pure pieces: script lines, key names, the text view decoded from a page's
-// pixels and the number format of the state line. Kept apart from the host so that the unit
-// tests can build them.
+// The replay driver's scripts: key names and script lines, read into commands without running
+// anything, so that the unit tests can build them.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/platform.h"
 
 // ---- key names ------------------------------------------------------------------------------
 // The BIOS word of one printable character (0x21..0x7E, and the space), with the scan code of
@@ -57,24 +59,21 @@ enum class ReplayParse { blank, command, error };
 ReplayParse parse_replay_line(const std::string& line, int lineNumber, ReplayCommand& command,
                               std::string& error);
 
-// ---- decoding a page ------------------------------------------------------------------------
-enum class CellKind { blank, glyph, unknown };
-
-struct DecodedCell {
-    CellKind kind = CellKind::blank;
-    uint8_t code = ' ';
-    uint8_t foreground = 0; // the glyph's colour
+// ---- whole scripts --------------------------------------------------------------------------
+struct ReplayScript {
+    std::vector<ReplayCommand> commands; // from the resume line on
+    // The machine and fail-alloc lines ahead of every other command set up the start.
+    uint8_t modelByte = modelByteAt;
+    uint16_t equipmentWord = equipmentCoprocessor;
+    uint16_t speedCount = 65535;
+    int startFailNth = 0; // 0: no allocation planned to fail
 };
 
-// Cell (row, column), both from 0, of page 0 or 1, compared with the font: one colour is a
-// blank; exactly two colours forming a glyph in either colour over the other is that glyph.
-DecodedCell decode_cell(int page, int row, int column);
-// One line of the `screen` view: 80 characters in UTF-8, '?' for a cell that is no glyph.
-std::string screen_line(int page, int row);
-// One line of the `colours` view: the foreground colour as a hex digit, '.' blank, '?' no glyph.
-std::string colours_line(int page, int row);
-void append_utf8(std::string& out, uint32_t codePoint);
+struct ReplayScriptError {
+    int lineNumber = 0;
+    std::string message;
+};
 
-// ---- numbers of the state line ----------------------------------------------------------------
-// Nine significant digits ("%.9g"); values that JSON has no number for become strings.
-void append_json_number(std::string& out, double value);
+// The whole text of a script; the commands before resumeLine are checked but left out.
+bool parse_replay_script(const std::string& content, int resumeLine, ReplayScript& script,
+                         ReplayScriptError& error);

@@ -1,0 +1,13 @@
+// The replay driver's `state` command: the program's globals as one JSON object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Nine significant digits ("%.9g"); values that JSON has no number for become strings.
+void append_json_number(std::string& out, double value);
+// The simulated clock's readout as seconds, and as "HH:MM:SS".
+int32_t replay_clock_seconds();
+std::string replay_clock_text(int32_t seconds);
+// The `state` line on standard output.
+void print_replay_state();
