@@ -5,7 +5,7 @@
 
 #include "display/graphics.h"
 #include "platform/platform.h"
-#include "shell/startup.h"
+#include "shell/exit.h"
 
 uint8_t* digitImages = nullptr;
 uint32_t digitImagesBytes = 0;
@@ -13,13 +13,13 @@ uint8_t* digitScratch = nullptr;
 
 void load_digit_images() {
     digitScratch = static_cast<uint8_t*>(dos_alloc(digitImageBytes));
-    if (!digitScratch) program_exit(-2);
+    if (!digitScratch) program_exit(exitBadDigitFile);
     digitImages = read_whole_file("test.tst", digitFileBytes, &digitImagesBytes);
 }
 
 uint8_t* read_whole_file(const char* name, uint32_t minimumBytes, uint32_t* lengthBytes) {
     FILE* file = dos_open_data_file(name);
-    if (!file) program_exit(-2);
+    if (!file) program_exit(exitBadDigitFile);
     long length = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
     // A length whose low 16 bits fall short is refused as well: 16-bit file services would
@@ -32,7 +32,7 @@ uint8_t* read_whole_file(const char* name, uint32_t minimumBytes, uint32_t* leng
                             std::fgetc(file) == EOF || std::fseek(file, 0, SEEK_SET) != 0;
     if (unreadable) {
         std::fclose(file);
-        program_exit(-2);
+        program_exit(exitBadDigitFile);
     }
     const size_t bytes = static_cast<size_t>(length) < readFileLimitBytes
                              ? static_cast<size_t>(length)
@@ -40,11 +40,11 @@ uint8_t* read_whole_file(const char* name, uint32_t minimumBytes, uint32_t* leng
     uint8_t* buffer = static_cast<uint8_t*>(dos_alloc(bytes > 0 ? bytes : 1));
     if (!buffer) {
         std::fclose(file);
-        program_exit(-1);
+        program_exit(exitNoDigitContents);
     }
     const size_t got = std::fread(buffer, 1, bytes, file);
     std::fclose(file);
-    if (got < minimumBytes) program_exit(-2);
+    if (got < minimumBytes) program_exit(exitBadDigitFile);
     // Bytes the read did not deliver are zero rather than whatever the allocation held.
     if (got < bytes) std::memset(buffer + got, 0, bytes - got);
     if (lengthBytes) *lengthBytes = static_cast<uint32_t>(bytes);

@@ -11,7 +11,7 @@
 #include "model/sim_clock.h"
 #include "model/uptake.h"
 #include "platform/platform.h"
-#include "shell/startup.h"
+#include "shell/exit.h"
 
 int16_t sampleIndex = 0;
 int16_t rescaleLimit = 60;
@@ -70,12 +70,12 @@ void plots_reset() {
 }
 
 void allocate_histories() {
-    inspiredHistory = fill_history(51);
+    inspiredHistory = fill_history(exitNoInspiredHistory);
     for (int s = 0; s < seriesCount; ++s) {
-        arterialHistory[s] = fill_history(52);
-        brainHistory[s] = fill_history(53);
-        muscleHistory[s] = fill_history(54);
-        fatHistory[s] = fill_history(55);
+        arterialHistory[s] = fill_history(exitNoArterialHistory);
+        brainHistory[s] = fill_history(exitNoBrainHistory);
+        muscleHistory[s] = fill_history(exitNoMuscleHistory);
+        fatHistory[s] = fill_history(exitNoFatHistory);
     }
 }
 

@@ -6,7 +6,7 @@
 #include "display/pages.h"
 #include "menus/popup.h"
 #include "platform/platform.h"
-#include "shell/startup.h"
+#include "shell/exit.h"
 
 int16_t listEscaped = 0;
 int16_t helpRequested = 0;
@@ -61,9 +61,9 @@ void* list_open(int16_t column, int16_t count, const char* const* items, int16_t
     const int y2 = cellHeight * count + 3 * cellHeight;
 
     void* image = dos_alloc(image_size(x1, y1, x2, y2));
-    if (!image) program_exit(1);
+    if (!image) program_exit(exitNoListMemory);
     char* workLine = static_cast<char*>(dos_alloc(static_cast<size_t>(w) + 5));
-    if (!workLine) program_exit(1);
+    if (!workLine) program_exit(exitNoListMemory);
     get_image(x1, y1, x2, y2, image);
 
     // Every row is a framed line of spaces before its text, so whatever was below is erased.
@@ -97,7 +97,7 @@ void* list_open(int16_t column, int16_t count, const char* const* items, int16_t
 
 void* bar_alloc(int16_t width) {
     void* bar = dos_alloc(image_size(0, 0, cellWidth * width, cellHeight - 1));
-    if (!bar) program_exit(2);
+    if (!bar) program_exit(exitNoBarMemory);
     return bar;
 }
 

@@ -4,7 +4,7 @@
 
 #include "display/graphics.h"
 #include "platform/platform.h"
-#include "shell/startup.h"
+#include "shell/exit.h"
 
 namespace {
 
@@ -15,7 +15,6 @@ constexpr uint8_t frameVertical = 0xBA;
 constexpr uint8_t frameBottomLeft = 0xC8;
 constexpr uint8_t frameBottomRight = 0xBC;
 
-constexpr int16_t boxExitCode = 10; // no memory for a box's saved screen area
 
 void put_glyph(int row, int column, uint8_t glyph) {
     const char text = static_cast<char>(glyph);
@@ -40,7 +39,7 @@ void* box_open(int16_t column, int16_t row, int16_t width, int16_t height, int16
     const int x2 = cellWidth * (column + width + 1);
     const int y2 = cellHeight * (row + height);
     void* image = dos_alloc(image_size(x1, y1, x2, y2));
-    if (image == nullptr) program_exit(boxExitCode);
+    if (image == nullptr) program_exit(exitNoBoxMemory);
     get_image(x1, y1, x2, y2, image);
 
     set_colour(0); // left at 0 for the caller

@@ -10,8 +10,8 @@
 #include "model/sim_clock.h"
 #include "model/uptake.h"
 #include "platform/platform.h"
+#include "shell/main_loop.h"
 #include "shell/simulation.h"
-#include "shell/startup.h"
 
 int16_t activeMenuKey = ' ';
 

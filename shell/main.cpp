@@ -1,5 +1,5 @@
 #include "platform/host.h"
-#include "shell/startup.h"
+#include "shell/main_loop.h"
 
 int main(int argc, char** argv) {
     host_start(argc, argv);

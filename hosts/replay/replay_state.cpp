@@ -11,8 +11,8 @@
 #include "model/sim_clock.h"
 #include "model/uptake.h"
 #include "shell/keys.h"
+#include "shell/main_loop.h"
 #include "shell/simulation.h"
-#include "shell/startup.h"
 
 void append_json_number(std::string& out, double value) {
     if (std::isnan(value)) {

@@ -12,10 +12,6 @@
 #include <string>
 
 #include "display/graphics.h"
-#include "model/sim_clock.h"
-#include "platform/exec.h"
-#include "platform/host.h"
-#include "platform/platform.h"
 #include "hosts/common/icon.h"
 #include "hosts/common/save_picture.h"
 #include "hosts/common/save_run.h"
@@ -23,11 +19,15 @@
 #include "hosts/sdl/keymap_sdl.h"
 #include "hosts/sdl/usage_sdl.h"
 #include "hosts/sdl/window_title.h"
+#include "model/sim_clock.h"
+#include "platform/exec.h"
+#include "platform/host.h"
+#include "platform/platform.h"
 #include "platform/shared_keyboard.h"
 #include "platform/speed_test.h"
 #include "recorder/recorder.h"
+#include "shell/exit.h"
 #include "shell/simulation.h"
-#include "shell/startup.h"
 
 namespace {
 
@@ -351,7 +351,7 @@ void handle_event(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         // Closing the window is "Quit Program": the one exit path, status 0.
-        program_exit(0);
+        program_exit(exitQuit);
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_SHOWN:

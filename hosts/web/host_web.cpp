@@ -21,11 +21,11 @@
 #include <cstring>
 
 #include "display/graphics.h"
+#include "hosts/web/keymap_web.h"
 #include "model/sim_clock.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/speed_test.h"
-#include "hosts/web/keymap_web.h"
 
 // ---- the page's side ----------------------------------------------------------------------
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "shell/startup.h"
+#include "shell/main_loop.h"
 #include "tests/reliability/exit_host.h"
 #include "tests/support/key_words.h"
 

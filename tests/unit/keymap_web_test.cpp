@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
 #include "hosts/web/keymap_web.h"
+#include "platform/platform.h"
 
 namespace {
 

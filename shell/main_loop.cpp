@@ -1,4 +1,4 @@
-#include "shell/startup.h"
+#include "shell/main_loop.h"
 
 #include <cstdio>
 
@@ -16,55 +16,6 @@
 #include "shell/simulation.h"
 
 float inspiredSetting = 0;
-
-namespace {
-const char* exitCauseOverride = nullptr;
-
-// The line on standard error for a failing exit: what was missing or failed.
-const char* exit_cause(int16_t code) {
-    if (exitCauseOverride) return exitCauseOverride;
-    switch (code) {
-    case 0:
-        return nullptr;
-    case 1:
-        return "no memory for a list box's saved screen area or its working line";
-    case 2:
-        return "no memory for a list's selection bar";
-    case 10:
-        return "no memory for a box's saved screen area";
-    case 51:
-        return "no memory for the history of the inspired trace";
-    case 52:
-        return "no memory for an arterial history";
-    case 53:
-        return "no memory for a brain history";
-    case 54:
-        return "no memory for a muscle history";
-    case 55:
-        return "no memory for a fat history";
-    case -1:
-        return "no memory for the contents of the digit file test.tst";
-    case -2:
-        return "the digit file test.tst could not be opened or does not hold the ten digit "
-               "images, or there was no memory for a digit image";
-    default:
-        return "ended with an unlisted code";
-    }
-}
-} // namespace
-
-void set_exit_cause(const char* cause) {
-    exitCauseOverride = cause;
-}
-
-void program_exit(int16_t code) {
-    set_active_page(0);
-    set_visual_page(0);
-    set_video_mode(-1);
-    // An Esc typed into the simulator must not reach the next program as an Esc.
-    keyboard_convert_escapes();
-    dos_exit(code & 0xFF, exit_cause(code));
-}
 
 void detect_machine() {
     const uint8_t model = bios_model_byte();

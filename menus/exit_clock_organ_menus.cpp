@@ -5,8 +5,8 @@
 #include "menus/popup.h"
 #include "model/sim_clock.h"
 #include "platform/platform.h"
+#include "shell/exit.h"
 #include "shell/keys.h"
-#include "shell/startup.h"
 
 uint8_t clockSpeedMarks[3] = {1, 0, 0};
 
@@ -51,7 +51,7 @@ void exit_menu() {
 
     // Esc, F1 and h mean Continue wherever the bar stood, so a stray key never quits.
     if (listEscaped) line = 1;
-    if (line == 2) program_exit(0);
+    if (line == 2) program_exit(exitQuit);
     if (line == 3) restart_program();
     hand_help_request_on();
 }

@@ -1,0 +1,26 @@
+// The single exit path: every end of the program but the restart goes through program_exit,
+// which leaves the text mode and the keyboard buffer as the next program expects them. The
+// lower layers (display, menus) call it when an allocation or a data file fails; this header is
+// all they see of the shell.
+#pragma once
+
+#include <cstdint>
+
+// The exit codes and their causes. The status the process ends with is the code's low byte.
+constexpr int16_t exitQuit = 0;              // the exit menu's Quit Program, or the host's window
+constexpr int16_t exitNoListMemory = 1;      // a list box's saved screen area or its working line
+constexpr int16_t exitNoBarMemory = 2;       // a list's selection bar
+constexpr int16_t exitNoBoxMemory = 10;      // a message box's saved screen area
+constexpr int16_t exitNoInspiredHistory = 51; // the history of the inspired trace
+constexpr int16_t exitNoArterialHistory = 52;
+constexpr int16_t exitNoBrainHistory = 53;
+constexpr int16_t exitNoMuscleHistory = 54;
+constexpr int16_t exitNoFatHistory = 55;
+constexpr int16_t exitNoDigitContents = -1; // the contents of the digit file test.tst
+constexpr int16_t exitBadDigitFile = -2;    // test.tst missing or short, or no digit image memory
+
+// Restores the screen and the keyboard buffer and ends the process with the code's low byte;
+// a failing code also prints its cause on standard error.
+[[noreturn]] void program_exit(int16_t code);
+// The line on standard error for a code; nullptr for exitQuit.
+const char* exit_cause(int16_t code);
