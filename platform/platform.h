@@ -88,5 +88,3 @@ void print_exit_cause(int status, const char* cause);
 void dos_exec_self();
 bool dos_started_by_restart(); // this process was begun by dos_exec_self
 void dos_mark_started_by_restart(); // for a host whose restart is no exec (the page's reload)
-// Runs a program file and waits for it; returns its status, or -1 when it could not be run.
-int dos_spawn_wait(const char* path, const char* const argv[]);

@@ -21,11 +21,11 @@
 
 #include "hosts/common/picture_file.h"
 #include "hosts/common/program_options.h"
+#include "hosts/posix/exec.h"
 #include "hosts/replay/replay_script.h"
 #include "hosts/replay/replay_shot.h"
 #include "hosts/replay/replay_state.h"
 #include "hosts/replay/replay_text_view.h"
-#include "platform/exec.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/shared_keyboard.h"

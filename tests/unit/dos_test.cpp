@@ -1,4 +1,4 @@
-// DOS services: the data-file lookup, allocation with failure injection, running a program.
+// DOS services: the data-file lookup and allocation with failure injection.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -120,30 +120,6 @@ TEST(Allocation, APlannedFailureCanBeCancelled) {
     void* empty = dos_alloc(0); // a zero-byte request still gives a block to free
     EXPECT_NE(empty, nullptr);
     dos_free(empty);
-}
-
-using Spawn = InTemporaryDirectory;
-
-TEST_F(Spawn, RunsTheFileAndReturnsItsStatus) {
-    const char* const argv[] = {"sh", "-c", "test \"$0\" = sh && exit 7", nullptr};
-    EXPECT_EQ(dos_spawn_wait("/bin/sh", argv), 7);
-}
-
-TEST_F(Spawn, AFileThatCannotBeRunGivesMinusOneAndPathIsNotSearched) {
-    const char* const argv[] = {"sh", "-c", "exit 0", nullptr};
-    EXPECT_EQ(dos_spawn_wait("sh", argv), -1); // /bin/sh is on PATH, but not here
-    write_file("show", "not a program\n");     // no execute permission
-    const char* const showArgv[] = {"show", "vapora", nullptr};
-    EXPECT_EQ(dos_spawn_wait("./show", showArgv), -1);
-    EXPECT_EQ(dos_spawn_wait("./missing", showArgv), -1);
-}
-
-TEST_F(Spawn, ARelativePathIsTheCurrentDirectory) {
-    write_file("show", "#!/bin/sh\ntest \"$1\" = vapora2 && exit 3\nexit 1\n");
-    ASSERT_EQ(chmod("show", 0755), 0);
-    const char* const argv[] = {"show", "vapora2", nullptr};
-    EXPECT_EQ(dos_spawn_wait("./show", argv), 3);
-    EXPECT_EQ(dos_spawn_wait("show", argv), 3);
 }
 
 } // namespace

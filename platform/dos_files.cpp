@@ -1,29 +1,17 @@
-// The DOS services the program uses: data files opened by plain name, memory, process end,
-// running the program itself again and running another program.
-#include <cerrno>
+// The DOS file service the program uses: data files opened by their plain name.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#ifndef __EMSCRIPTEN__
-#include <spawn.h>
-#endif
 
-#include "platform/host.h"
 #include "platform/platform.h"
-
-extern char** environ;
 
 namespace {
 
-int allocationsUntilFailure = 0; // 0: no failure planned
-bool dataFallbacks = true;       // look beside the executable and in the data directory too
-uint32_t allocationCount = 0;
+bool dataFallbacks = true; // look beside the executable and in the data directory too
 
 bool plain_name(const char* name) {
     if (!name || !*name) return false;
@@ -88,71 +76,4 @@ FILE* dos_open_data_file(const char* name) {
 
 void dos_use_data_fallbacks(bool on) {
     dataFallbacks = on;
-}
-
-void* dos_alloc(size_t bytes) {
-    ++allocationCount;
-    if (allocationsUntilFailure > 0 && --allocationsUntilFailure == 0) return nullptr;
-    return std::malloc(bytes ? bytes : 1);
-}
-
-void dos_free(void* block) {
-    std::free(block);
-}
-
-void dos_fail_allocation(int nth) {
-    allocationsUntilFailure = nth > 0 ? nth : 0;
-}
-
-uint32_t dos_allocation_count() {
-    return allocationCount;
-}
-
-void dos_exit(int status, const char* cause) {
-    host_exit(status, cause);
-}
-
-namespace {
-// Carried through the exec in the environment, the one thing a process image keeps.
-constexpr const char* restartVariable = "VAPORA_RESTARTED";
-} // namespace
-
-void dos_exec_self() {
-    setenv(restartVariable, "1", 1);
-    host_exec_self();
-    unsetenv(restartVariable);
-}
-
-void dos_mark_started_by_restart() {
-    setenv(restartVariable, "1", 1);
-}
-
-bool dos_started_by_restart() {
-    const char* value = std::getenv(restartVariable);
-    return value && std::strcmp(value, "1") == 0;
-}
-
-int dos_spawn_wait(const char* path, const char* const argv[]) {
-#ifdef __EMSCRIPTEN__
-    (void)path;
-    (void)argv;
-    return -1;
-#else
-    if (!path || !*path) return -1;
-    pid_t child = 0;
-    // posix_spawn, not posix_spawnp: the file is run from where the path says, never from PATH.
-    if (posix_spawn(&child, path, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return -1;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) return -1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status); // as a shell reports it
-    return -1;
-#endif
-}
-
-void print_exit_cause(int status, const char* cause) {
-    if ((status & 0xFF) == 0) return;
-    std::fprintf(stderr, "vapora: %s (status %d)\n", cause ? cause : "ended", status & 0xFF);
 }
