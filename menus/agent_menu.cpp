@@ -2,12 +2,12 @@
 // the way into the agent parameters viewer and the user agent editor.
 #include "display/graphics.h"
 #include "display/pages.h"
+#include "menus/key_values.h"
 #include "menus/menus.h"
 #include "menus/popup.h"
 #include "model/agents.h"
 #include "model/sim_clock.h"
 #include "platform/platform.h"
-#include "shell/keys.h"
 
 namespace {
 
@@ -186,7 +186,7 @@ void agent_menu() {
     list_close(agentMenuColumn, listImage, bar);
     draw_agent_line();
     if (helpRequested)
-        console_push_back('h');
+        console_push_back(keyHelp);
     else
-        activeMenuKey = 32;
+        activeMenuKey = noActiveMenu;
 }

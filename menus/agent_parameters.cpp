@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/graphics.h"
+#include "menus/key_values.h"
 #include "menus/menus.h"
 #include "menus/popup.h"
 #include "platform/platform.h"
@@ -124,9 +125,9 @@ void agent_parameters_viewer() {
     int value = 0;
     do {
         value = read_dialog_key();
-        if (value == 52 || value == 75) step_parameter_agent(-1);
-        if (value == 54 || value == 77) step_parameter_agent(+1);
-    } while (value != 27 && value != 13);
+        if (is_dialog_left(value)) step_parameter_agent(-1);
+        if (is_dialog_right(value)) step_parameter_agent(+1);
+    } while (value != charEsc && value != charEnter);
     box_close(28, 1, image);
     set_text_colour(11);
 }
@@ -143,24 +144,23 @@ int16_t user_agent_editor() {
     int value = 0;
     for (;;) {
         value = read_dialog_key();
-        if (value == 27 || value == 13) break;
-        if (value == 104 || value == 59) {
-            console_push_back('h');
+        if (value == charEsc || value == charEnter) break;
+        if (is_dialog_help(value)) {
+            console_push_back(keyHelp);
             break;
         }
-        if (value == 50 || value == 80 || value == 56 || value == 72) {
+        if (is_dialog_down(value) || is_dialog_up(value)) {
             set_text_colour(11);
             draw_parameter_row(current);
-            const bool down = value == 50 || value == 80;
-            if (down) {
+            if (is_dialog_down(value)) {
                 current = current == lastParameterRow ? 0 : current + 1;
             } else {
                 current = current == 0 ? lastParameterRow : current - 1;
             }
             set_text_colour(14);
             draw_parameter_row(current);
-        } else if (value == 52 || value == 75 || value == 54 || value == 77) {
-            const int16_t delta = (value == 52 || value == 75) ? -1 : +1;
+        } else if (is_dialog_left(value) || is_dialog_right(value)) {
+            const int16_t delta = is_dialog_left(value) ? -1 : +1;
             // A new base agent reloads the whole record: earlier changes are gone.
             if (current == 0) {
                 step_parameter_agent(delta);
@@ -173,7 +173,7 @@ int16_t user_agent_editor() {
     }
     box_close(28, 1, image);
 
-    if (value == 13) {
+    if (value == charEnter) {
         // The name is typed straight into the name buffer; a definition that stores nothing
         // puts the previous name back, so an existing user agent keeps its name.
         char previousName[sizeof userAgentName] = {};
@@ -210,8 +210,8 @@ void read_text_field(int16_t maxLength, char* buffer, int16_t row, int16_t colum
     for (;;) {
         // Raw bytes: an extended key stores its 0 byte (which ends the text) and its scan code.
         const int ch = console_read_byte();
-        if (ch == 27 || ch == 13) break;
-        if (ch == 8) {
+        if (ch == charEsc || ch == charEnter) break;
+        if (ch == charBackspace) {
             if (taken > 0) {
                 --taken;
                 output_text_at(row, column + taken, " ");

@@ -1,12 +1,12 @@
 // The exit menu with the restart, the clock speed menu and the organ menu of the trend page.
 #include "display/graphics.h"
 #include "display/pages.h"
+#include "menus/key_values.h"
 #include "menus/menus.h"
 #include "menus/popup.h"
 #include "model/sim_clock.h"
 #include "platform/platform.h"
 #include "shell/exit.h"
-#include "shell/keys.h"
 
 uint8_t clockSpeedMarks[3] = {1, 0, 0};
 
@@ -25,9 +25,9 @@ const char* const organMenuItems[6] = {"Select organ(s)", "  Continue",      org
 // by pushing back activeMenuKey.
 void hand_help_request_on() {
     if (helpRequested)
-        console_push_back('h');
+        console_push_back(keyHelp);
     else
-        activeMenuKey = 32;
+        activeMenuKey = noActiveMenu;
 }
 
 } // namespace

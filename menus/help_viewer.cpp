@@ -5,11 +5,11 @@
 #include "display/graphics.h"
 #include "display/pages.h"
 #include "display/plots.h"
+#include "menus/key_values.h"
 #include "menus/menus.h"
 #include "model/sim_clock.h"
 #include "model/uptake.h"
 #include "platform/platform.h"
-#include "shell/keys.h"
 
 namespace {
 
@@ -46,10 +46,10 @@ int16_t help_page_prompt() {
         key = console_read_byte();
         // An extended key is ignored whole, so its scan code cannot pass for Enter or Esc.
         if (key == 0) console_read_byte();
-    } while (key != 13 && key != 27);
+    } while (key != charEnter && key != charEsc);
     clear_screen(0);
     console_home();
-    return key == 13 ? 1 : 0;
+    return key == charEnter ? 1 : 0;
 }
 
 void help_viewer() {
@@ -75,5 +75,5 @@ void help_viewer() {
     }
     draw_speed_label();
     console_push_back(activeMenuKey);
-    activeMenuKey = 32;
+    activeMenuKey = noActiveMenu;
 }

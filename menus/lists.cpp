@@ -4,6 +4,7 @@
 
 #include "display/graphics.h"
 #include "display/pages.h"
+#include "menus/key_values.h"
 #include "menus/popup.h"
 #include "platform/platform.h"
 #include "shell/exit.h"
@@ -18,15 +19,6 @@ constexpr int listTitleColour = 10;
 constexpr int listHintColour = 14;
 constexpr int minimumListWidth = 12; // the hint lines need twelve characters
 
-constexpr int keyEnter = 13;
-constexpr int keyEsc = 27;
-constexpr int keySpace = 32;
-constexpr int keyTwo = 50;
-constexpr int keyEight = 56;
-constexpr int scanF1 = 59;
-constexpr int scanUp = 72;
-constexpr int scanDown = 80;
-constexpr int keyH = 104;
 
 // The bar covers the item text of line k: from column+2, width characters plus one pixel column.
 int bar_x(int16_t column) {
@@ -126,29 +118,29 @@ int16_t list_select(int16_t last, int16_t column, int16_t start, int16_t width, 
 
     for (;;) {
         int key = console_read_byte();
-        if (key == keyEnter) return line;
+        if (key == charEnter) return line;
         key = fold_lower(key);
         // ASCII codes and scan codes share one comparison: 2 and 8 act as the keypad arrows.
         if (key == 0) key = console_read_byte();
         switch (key) {
-        case keyEsc:
+        case charEsc:
             listEscaped = 1;
             return line;
-        case keySpace:
-        case keyTwo:
+        case charSpace:
+        case keypadDown:
         case scanDown:
             bar_hide(column, line, bar);
             line = line >= last ? 1 : line + 1;
             bar_show(column, line, width, bar);
             break;
-        case keyEight:
+        case keypadUp:
         case scanUp:
             bar_hide(column, line, bar);
             line = line <= 1 ? last : line - 1;
             bar_show(column, line, width, bar);
             break;
         case scanF1:
-        case keyH:
+        case keyHelp:
             helpRequested = 1;
             listEscaped = 1;
             return line;

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+// The menu the last command key opened (menuKeyAgent, ... or noActiveMenu, menus/key_values.h):
+// the help viewer pushes it back, so that the menu it was asked from opens again.
+extern int16_t activeMenuKey;
+
 // Agent selection
 void agent_menu();
 void toggle_displayed_agent(int16_t line);

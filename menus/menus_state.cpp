@@ -1,6 +1,10 @@
 // The program-start values of the menus' own state, so that tests can begin from a fresh run.
 #include "menus/menus.h"
 
+#include "menus/key_values.h"
+
+int16_t activeMenuKey = noActiveMenu;
+
 // The dialogs' shared agent number and the user agent flag.
 int16_t parameterAgent = 1;
 int16_t userAgentDefined = 0;
@@ -11,4 +15,5 @@ void menus_reset() {
     clockSpeedMarks[2] = 0;
     parameterAgent = 1;
     userAgentDefined = 0;
+    activeMenuKey = noActiveMenu;
 }

@@ -1,10 +1,10 @@
 #include "display/graphics.h"
+#include "menus/key_values.h"
 #include "menus/menus.h"
 #include "menus/popup.h"
 #include "model/patient.h"
 #include "model/sim_clock.h"
 #include "platform/platform.h"
-#include "shell/keys.h"
 
 namespace {
 
@@ -51,25 +51,25 @@ void patient_editor() {
     bool helpAsked = false;
     for (;;) {
         const int value = read_dialog_key();
-        if (value == 27) break;
-        if (value == 104 || value == 59) {
-            console_push_back('h');
+        if (value == charEsc) break;
+        if (is_dialog_help(value)) {
+            console_push_back(keyHelp);
             helpAsked = true;
             break;
         }
-        if (value == 50 || value == 80) {
+        if (is_dialog_down(value)) {
             move_highlight(current, current == lastPatientRow ? firstRow : current + 1);
-        } else if (value == 56 || value == 72) {
+        } else if (is_dialog_up(value)) {
             move_highlight(current, current == firstRow ? lastPatientRow : current - 1);
-        } else if (value == 52 || value == 75) {
+        } else if (is_dialog_left(value)) {
             change_patient_parameter(current, -1);
-        } else if (value == 54 || value == 77) {
+        } else if (is_dialog_right(value)) {
             change_patient_parameter(current, +1);
         }
-        if (value == 13) break;
+        if (value == charEnter) break;
     }
     // After a help request activeMenuKey stays 'p', so the help viewer brings the editor back.
-    if (!helpAsked) activeMenuKey = 32;
+    if (!helpAsked) activeMenuKey = noActiveMenu;
     box_close(8, 1, image);
     set_text_colour(11);
 }

@@ -15,7 +15,7 @@ void draw_patient_value(int16_t row) {
         std::snprintf(text, sizeof text, "%5.1f kg", static_cast<double>(patient.weight));
         break;
     case 2:
-        std::snprintf(text, sizeof text, "%s", patient.sex == 77 ? "male  " : "female");
+        std::snprintf(text, sizeof text, "%s", patient.sex == sexMale ? "male  " : "female");
         break;
     case 3:
         switch (static_cast<int>(patient.build)) {

@@ -23,8 +23,6 @@ constexpr double referenceTissue5Size = 6.7;
 constexpr double deadSpacePerKg = 0.00214;    // l per kg
 constexpr double cardiacOutputPerKg = 0.0714; // l/min per kg
 
-constexpr int16_t sexMale = 'M';
-constexpr int16_t sexFemale = 'F';
 
 // Text colours of the patient editor: the cardiac output row that a weight change rewrites is
 // drawn plain, then the highlight colour is taken up again for the weight row.

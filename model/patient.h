@@ -4,10 +4,12 @@
 #include <cstdint>
 
 constexpr int tissueCount = 5; // brain, muscle, fat, tissue 4, tissue 5
+constexpr int16_t sexMale = 'M';
+constexpr int16_t sexFemale = 'F';
 
 struct PatientParameters {
     float weight = 70;              // kg
-    int16_t sex = 'M';              // 'M' or 'F'
+    int16_t sex = sexMale;          // or sexFemale
     float build = 15;               // 10 thin, 15 normal, 20 fat, 25 obese
     float cardiacOutput = 5.0f;     // l/min
     float minuteVolume = 5.0f;      // l/min

@@ -4,6 +4,7 @@
 #include "display/graphics.h"
 #include "display/pages.h"
 #include "display/plots.h"
+#include "menus/key_values.h"
 #include "menus/menus.h"
 #include "model/agents.h"
 #include "model/patient.h"
@@ -12,8 +13,6 @@
 #include "platform/platform.h"
 #include "shell/main_loop.h"
 #include "shell/simulation.h"
-
-int16_t activeMenuKey = ' ';
 
 namespace {
 constexpr double inspiredLowest = 0.0;
@@ -34,7 +33,7 @@ void redraw_after_agent_menu() {
 
 int16_t read_key() {
     const int ch = fold_lower(console_read_byte());
-    if (ch == 0) return static_cast<int16_t>(256 + console_read_byte());
+    if (ch == 0) return extended_key(console_read_byte());
     return static_cast<int16_t>(ch);
 }
 
@@ -45,25 +44,25 @@ int16_t key_dispatch() {
         const int16_t key = read_key();
         set_active_page(visualPage);
         switch (key) {
-        case 27:
-        case 'e':
-            activeMenuKey = 'e';
+        case charEsc:
+        case menuKeyExit:
+            activeMenuKey = menuKeyExit;
             exit_menu();
             // After a failed step the user can only quit or restart.
-            if (calculationFailed) console_push_back('e');
+            if (calculationFailed) console_push_back(menuKeyExit);
             break;
-        case '2':
-        case 256 + 80: // Down
-            activeMenuKey = ' ';
+        case keypadDown:
+        case extended_key(scanDown):
+            activeMenuKey = noActiveMenu;
             inspiredSetting =
                 static_cast<float>(static_cast<double>(inspiredSetting) - inspiredStep);
             if (inspiredSetting < inspiredLowest)
                 inspiredSetting = static_cast<float>(inspiredLowest);
             result = 1;
             break;
-        case '8':
-        case 256 + 72: // Up
-            activeMenuKey = ' ';
+        case keypadUp:
+        case extended_key(scanUp):
+            activeMenuKey = noActiveMenu;
             if (!simulationRunning && displayedAgents.displayedCount != 0) start_simulation();
             // The limit is tested before the addition, so one press can pass 0.05 slightly.
             if (inspiredSetting >= inspiredHighest)
@@ -73,8 +72,8 @@ int16_t key_dispatch() {
                     static_cast<float>(static_cast<double>(inspiredSetting) + inspiredStep);
             result = 1;
             break;
-        case 'a':
-            activeMenuKey = 'a';
+        case menuKeyAgent:
+            activeMenuKey = menuKeyAgent;
             agent_menu();
             clear_bar_columns();
             if (simulationRunning) {
@@ -82,30 +81,30 @@ int16_t key_dispatch() {
                 result = 1;
             }
             break;
-        case 'c':
-            activeMenuKey = ' ';
+        case keyChangePage:
+            activeMenuKey = noActiveMenu;
             toggle_visual_page();
             break;
-        case 'h':
-        case 256 + 59: // F1
+        case keyHelp:
+        case extended_key(scanF1):
             help_viewer();
             result = 1;
             break;
-        case 'o':
+        case menuKeyOrgans:
             // The organ menu lies over the trend page's legend: only there does o mean it.
             if (visualPage == 1) {
-                activeMenuKey = 'o';
+                activeMenuKey = menuKeyOrgans;
                 organ_menu();
                 if (simulationRunning) redraw_trend_page();
             }
             break;
-        case 'p':
-            activeMenuKey = 'p';
+        case menuKeyPatient:
+            activeMenuKey = menuKeyPatient;
             patient_editor();
             if (simulationRunning) compute_time_constants();
             break;
-        case 't':
-            activeMenuKey = 't';
+        case menuKeyClock:
+            activeMenuKey = menuKeyClock;
             clock_menu();
             draw_speed_label();
             break;

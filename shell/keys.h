@@ -3,7 +3,5 @@
 
 #include <cstdint>
 
-extern int16_t activeMenuKey;
-
 int16_t read_key();
 int16_t key_dispatch();

@@ -6,6 +6,7 @@
 #include "display/graphics.h"
 #include "display/pages.h"
 #include "display/plots.h"
+#include "menus/key_values.h"
 #include "model/agents.h"
 #include "model/sim_clock.h"
 #include "model/uptake.h"
@@ -55,7 +56,7 @@ void vapora_main() {
     load_digit_images();
     draw_pages();
     // With no key waiting the agent menu is the first thing the user sees.
-    if (!console_key_waiting()) console_push_back('a');
+    if (!console_key_waiting()) console_push_back(menuKeyAgent);
     allocate_histories();
     draw_bar_grid();
     clear_bar_columns();

@@ -3,6 +3,7 @@
 #include "display/clock_readout.h"
 #include "display/graphics.h"
 #include "display/pages.h"
+#include "menus/key_values.h"
 #include "menus/popup.h"
 #include "model/agents.h"
 #include "model/patient.h"
@@ -129,6 +130,6 @@ void report_calculation_failure() {
     message_box("Unable to continue calculations");
     set_active_page(drawingPage);
     // The key dispatcher opens the exit menu next, and again after every close of it.
-    console_push_back('e');
+    console_push_back(menuKeyExit);
     calculationFailed = 1;
 }

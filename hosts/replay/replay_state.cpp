@@ -10,7 +10,7 @@
 #include "model/patient.h"
 #include "model/sim_clock.h"
 #include "model/uptake.h"
-#include "shell/keys.h"
+#include "menus/menus.h"
 #include "shell/main_loop.h"
 #include "shell/simulation.h"
 
