@@ -320,7 +320,8 @@ void key_down(const SDL_KeyboardEvent& key) {
         keyDownGaveWord = true;
         return;
     }
-    // Ctrl+S is no key of the program's (it types a control character that nothing reads).
+    // Ctrl+S is the window's: of the program only the user agent's name field would take its
+    // control character, as the glyph 0x13.
     if (code == SDL_SCANCODE_S && (modifiers & KMOD_CTRL) && !(modifiers & (KMOD_ALT | KMOD_GUI))) {
         if (!key.repeat) save_run();
         keyDownGaveWord = true;
