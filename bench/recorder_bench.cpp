@@ -24,7 +24,7 @@
 #include "model/uptake.h"
 #include "recorder/recorder.h"
 #include "recorder/run_csv.h"
-#include "shell/startup.h"
+#include "shell/main_loop.h"
 #include "tests/support/program_state.h"
 
 namespace {
