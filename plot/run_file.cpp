@@ -147,7 +147,8 @@ bool read_plot_run(const std::string& path, const PlotRequest& request, PlotRun&
         return false;
     }
 
-    size_t pos = 0;
+    // A spreadsheet's "CSV UTF-8" export begins with a byte order mark.
+    size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     int line = 1;
     std::vector<std::string> header;
     if (!read_csv_record(text, pos, line, header, error)) {
@@ -155,6 +156,11 @@ bool read_plot_run(const std::string& path, const PlotRequest& request, PlotRun&
         return false;
     }
     const int timeColumn = column_of(header, "time_min");
+    if (timeColumn != 0 && header[0].compare(0, 9, "time_min;") == 0) {
+        error = at_line(path, 1) +
+                "the fields are separated by semicolons (a spreadsheet's export?), not commas";
+        return false;
+    }
     if (timeColumn != 0) {
         error = at_line(path, 1) +
                 "not a saved vapora run (the header does not begin with time_min)";

@@ -23,6 +23,8 @@ CASES = [
      "vapora-plot: empty.csv:1: the file is empty, not a saved vapora run"),
     ("a CSV from something else", {"other.csv": "name,price\r\napple,3\r\n"}, ["other.csv"], 2,
      "vapora-plot: other.csv:1: not a saved vapora run (the header does not begin with time_min)"),
+    ("semicolons", {"semi.csv": GOOD.replace(",", ";")}, ["semi.csv"], 2,
+     "vapora-plot: semi.csv:1: the fields are separated by semicolons (a spreadsheet's export?), not commas"),
     ("binary data", {"bin.csv": b"time_min\x00\x01\x02"}, ["bin.csv"], 2,
      "vapora-plot: bin.csv:1: binary data, not a saved vapora run"),
     ("header only", {"head.csv": HEADER}, ["head.csv"], 2,
@@ -105,12 +107,17 @@ def main():
     os.makedirs(good_dir)
     with open(os.path.join(good_dir, "run.csv"), "w", newline="") as f:
         f.write(GOOD)
-    for args in (["run.csv"], ["--fa-fi", "run.csv"], ["--pct", "--from", "0.5", "--to", "2", "run.csv"]):
+    # A spreadsheet's UTF-8 export, byte order mark and LF line ends, reads as well.
+    with open(os.path.join(good_dir, "exported.csv"), "w", newline="") as f:
+        f.write("\ufeff" + GOOD.replace("\r\n", "\n"))
+    for args in (["run.csv"], ["--fa-fi", "run.csv"], ["--pct", "--from", "0.5", "--to", "2", "run.csv"],
+                 ["exported.csv"]):
         result = subprocess.run([plot] + args, cwd=good_dir, capture_output=True, text=True)
         if result.returncode != 0:
             failures.append("good file %s: status %d, %s" % (args, result.returncode, result.stderr))
     names = sorted(n for n in os.listdir(good_dir) if n.endswith(".png"))
-    if names != ["vapora-plot-000.png", "vapora-plot-001.png", "vapora-plot-002.png"]:
+    if names != ["vapora-plot-000.png", "vapora-plot-001.png", "vapora-plot-002.png",
+                 "vapora-plot-003.png"]:
         failures.append("pictures without -o: %s, expected the next free numbers" % names)
     for failure in failures:
         print(failure)
