@@ -2,6 +2,7 @@
 // same words as the other programs.
 #include "launcher/usage.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,14 @@ bool same(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
 }
 
+// The answer is only given once it is out: a full disk or a closed pipe says so on stderr.
+[[noreturn]] void end_answer() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) std::exit(0);
+    std::fprintf(stderr, "vapora-launcher: cannot write to standard output: %s\n",
+                 std::strerror(errno));
+    std::exit(1);
+}
+
 } // namespace
 
 void answer_launcher_options(int argc, char** argv) {
@@ -36,11 +45,11 @@ void answer_launcher_options(int argc, char** argv) {
     const char* argument = argv[1]; // the first argument decides
     if (same(argument, "--help") || same(argument, "-h")) {
         std::fputs(launcherUsage, stdout);
-        std::exit(0);
+        end_answer();
     }
     if (same(argument, "--version")) {
         std::printf("vapora-launcher %s\n", VAPORA_VERSION);
-        std::exit(0);
+        end_answer();
     }
     std::fprintf(stderr, "vapora-launcher: %s %s\n",
                  argument[0] == '-' ? "unknown option" : "unexpected argument", argument);

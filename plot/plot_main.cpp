@@ -98,11 +98,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (is_help_option(argv[i])) {
-            std::fputs(plotUsage, stdout);
-            return 0;
+            return print_help("vapora-plot", plotUsage);
         } else if (is_version_option(argv[i])) {
-            print_version("vapora-plot");
-            return 0;
+            return print_version("vapora-plot");
         } else if (arg == "--compartment") {
             if (!next || !known_compartment(next))
                 fail_usage("--compartment needs one of inspired, alveolar, arterial, "

@@ -1,5 +1,6 @@
 #include "hosts/common/program_options.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +13,26 @@ bool is_version_option(const char* argument) {
     return std::strcmp(argument, "--version") == 0;
 }
 
-void print_version(const char* program) {
+namespace {
+
+// The answer is only given once it is out: a full disk or a closed pipe says so on stderr.
+int finish_answer(const char* program) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program,
+                 std::strerror(errno));
+    return writeFailedStatus;
+}
+
+} // namespace
+
+int print_help(const char* program, const char* usage) {
+    std::fputs(usage, stdout);
+    return finish_answer(program);
+}
+
+int print_version(const char* program) {
     std::printf("%s %s\n", program, VAPORA_VERSION);
+    return finish_answer(program);
 }
 
 void print_usage_error(const char* program, const char* message, const char* usage) {
@@ -25,18 +44,11 @@ void answer_program_options(int argc, char** argv, const char* program, const ch
     if (argc < 2) return;
     // The first argument decides: a later one is never looked at.
     const char* argument = argv[1];
-    int status = 0;
-    if (is_help_option(argument)) {
-        std::fputs(usage, stdout);
-    } else if (is_version_option(argument)) {
-        print_version(program);
-    } else {
-        char message[256] = {};
-        std::snprintf(message, sizeof message, "%s %s",
-                      argument[0] == '-' ? "unknown option" : "unexpected argument", argument);
-        print_usage_error(program, message, usage);
-        status = usageStatus;
-    }
-    std::fflush(stdout);
-    std::exit(status);
+    if (is_help_option(argument)) std::exit(print_help(program, usage));
+    if (is_version_option(argument)) std::exit(print_version(program));
+    char message[256] = {};
+    std::snprintf(message, sizeof message, "%s %s",
+                  argument[0] == '-' ? "unknown option" : "unexpected argument", argument);
+    print_usage_error(program, message, usage);
+    std::exit(usageStatus);
 }

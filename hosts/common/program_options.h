@@ -5,7 +5,8 @@
 // "Usage: " lines, a one-line summary, then paragraphs, each section headed "Name:".
 #pragma once
 
-constexpr int usageStatus = 2; // a bad command line
+constexpr int usageStatus = 2;       // a bad command line
+constexpr int writeFailedStatus = 1; // the help or the version could not be written
 
 // The two options' lines of every usage text.
 #define VAPORA_STANDARD_OPTIONS_USAGE                                                             \
@@ -24,6 +25,9 @@ constexpr int usageStatus = 2; // a bad command line
 void answer_program_options(int argc, char** argv, const char* program, const char* usage);
 bool is_help_option(const char* argument);
 bool is_version_option(const char* argument);
-void print_version(const char* program);
+// Print the usage or "PROGRAM VERSION" on standard output; the status to end with: 0, or
+// writeFailedStatus with a line on standard error when the text could not be written.
+int print_help(const char* program, const char* usage);
+int print_version(const char* program);
 // Prints "PROGRAM: MESSAGE" (when there is a message) and the usage on standard error.
 void print_usage_error(const char* program, const char* message, const char* usage);

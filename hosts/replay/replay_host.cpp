@@ -274,11 +274,9 @@ void host_start(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (is_help_option(argv[i])) {
-            std::fputs(replayUsage, stdout);
-            stop_with(0);
+            stop_with(print_help("vapora-replay", replayUsage));
         } else if (is_version_option(argv[i])) {
-            print_version("vapora-replay");
-            stop_with(0);
+            stop_with(print_version("vapora-replay"));
         } else if (arg == "--dir") {
             if (i + 1 >= argc) usage_error("--dir needs a directory");
             directory = argv[++i];

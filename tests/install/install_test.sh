@@ -8,7 +8,8 @@
 # installed_files every file a desktop expects is in its place; the menu entry and the AppStream
 #                 description pass desktop-file-validate and appstreamcli validate, and every
 #                 manual page formats without a warning
-# options         --help, -h, --version and a bad argument, for every program (PROGRAM=FILE)
+# options         --help, -h, --version (also into a full disk) and a bad argument, for every
+#                 program (PROGRAM=FILE)
 # package         the Debian package made by CPack from this build: its dependencies and files,
 #                 and lintian finds no error
 set -u
@@ -124,6 +125,13 @@ options)
         status=$?
         [ "$status" = 0 ] && [ "$version_line" = "$name $version" ] && [ ! -s "$work/err" ] \
             || fail "$name --version: status $status, \"$version_line\", not \"$name $version\""
+        # An answer that cannot be written says so and fails.
+        for answer in --help --version; do
+            "$file" $answer >/dev/full 2>"$work/err"
+            status=$?
+            [ "$status" = 1 ] && grep -q "^$name: cannot write" "$work/err" \
+                || fail "$name $answer into a full disk: status $status, $(cat "$work/err")"
+        done
         "$file" --help >"$work/usage"
         bad_arguments=(--no-such-option -x)
         # A stray word is a file name to the programs that take files.
