@@ -29,6 +29,7 @@
 #include "tests/support/modal_screen.h"
 #include "tests/support/program_state.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/source_file.h"
 #include "tests/support/test_host.h"
 
 namespace {
@@ -309,21 +310,6 @@ TEST_F(HelpViewer, RebuildWhileRunningRedrawsTheBars) {
 }
 
 // ---- the help text that ships with the program ------------------------------------------------
-
-// A file of the source tree, whole; empty when it cannot be read.
-std::string source_file(const std::string& relative) {
-    std::string path = __FILE__;
-    path = path.substr(0, path.rfind("tests/unit/")) + relative;
-    std::string bytes;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char chunk[4096];
-        size_t got = 0;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-            bytes.append(chunk, got);
-        std::fclose(file);
-    }
-    return bytes;
-}
 
 std::string shipped_help_text() {
     return source_file("data/vapora.txt");
