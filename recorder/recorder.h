@@ -42,7 +42,8 @@ struct RunSample {
     float values[seriesCount][recordedCompartments] = {};
 };
 
-// 2048 samples hold 34 simulated hours at one sample a second before the first thinning.
+// 2048 samples hold 34 simulated minutes at real time, 5.7 hours at X10 and 34 hours at X60
+// before the first thinning.
 constexpr int runSampleCapacity = 2048;
 
 struct RunRecord {
