@@ -276,6 +276,33 @@ describe('the page in chromium', () => {
     await page.close();
   });
 
+  test('a program file missing or cut short on the server is named with what went wrong', async () => {
+    const wasm = readFileSync(join(siteDir, 'vapora.wasm'));
+    const notFound = (route) => route.fulfill({ status: 404, contentType: 'text/plain',
+      body: 'not found\n' });
+    const cases = [
+      { file: 'vapora.wasm', answer: notFound,
+        cause: /^vapora\.wasm could not be loaded from the server: HTTP 404/ },
+      { file: 'vapora.wasm', cause: /^vapora\.wasm .*: HTTP 200, but its 4096 bytes are not a whole/,
+        answer: (route) => route.fulfill({ status: 200, contentType: 'application/wasm',
+          body: wasm.subarray(0, 4096) }) },
+      { file: 'vapora.wasm', answer: (route) => route.abort('connectionreset'),
+        cause: /^vapora\.wasm could not be loaded from the server: the request failed/ },
+      { file: 'vapora.js', answer: notFound,
+        cause: /^vapora\.js could not be loaded from the server: HTTP 404/ },
+    ];
+    for (const c of cases) {
+      const page = await browser.newPage();
+      await page.route(`**/${c.file}`, c.answer);
+      await page.goto(url);
+      await waitState(page, 'ended');
+      assert.ok(await page.isVisible('#ended'));
+      assert.equal(await page.textContent('#ended-text'), 'vapora could not start.');
+      assert.match(await page.textContent('#ended-cause'), c.cause, c.file);
+      await page.close();
+    }
+  });
+
   test('the screen is shown at 4:3 without smoothing, fitted to the window, focus shown, full screen', async () => {
     const page = await openPage(url, { width: 1000, height: 700 });
     await waitIdle(page);
