@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 
 #include "display/clock_readout.h"
 #include "display/console_text.h"
@@ -15,6 +17,16 @@ namespace {
 
 constexpr int helpLineBytes = 80; // one read takes at most this many characters
 constexpr char formFeed = '\f';
+// Far more than any real help text. A file that never ends (a /proc file reports size 0 and
+// yields gigabytes) ends here, as does a file growing past the size it had when opened.
+constexpr long helpReadLimitBytes = 1L << 20;
+
+long help_read_limit(FILE* file) {
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && info.st_size > 0 && info.st_size < helpReadLimitBytes)
+        return static_cast<long>(info.st_size);
+    return helpReadLimitBytes;
+}
 
 // Page 0 as the viewer found it, apart from the column readouts of row 3.
 void rebuild_bar_page() {
@@ -61,7 +73,15 @@ void help_viewer() {
         clear_screen(0);
         console_home();
         char line[helpLineBytes + 1] = {};
-        while (std::fgets(line, sizeof line, file)) {
+        const long limit = help_read_limit(file);
+        long position = 0;
+        // A read never goes past the limit; the rest of the file counts as its end.
+        while (position < limit &&
+               std::fgets(line, static_cast<int>(std::min<long>(sizeof line, limit - position + 1)),
+                          file)) {
+            const long at = std::ftell(file);
+            position = at >= 0 ? at : limit;
+            console_take_events();
             console_put_char(' ');
             if (line[0] == formFeed) {
                 if (!help_page_prompt()) break;

@@ -12,6 +12,10 @@ int pendingScanCode = 0;
 
 } // namespace
 
+void console_take_events() {
+    host_poll_events();
+}
+
 bool console_key_waiting() {
     host_poll_events();
     return pushBackWaiting || scanCodeWaiting || !keyboard_ring_empty();

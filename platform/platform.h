@@ -42,6 +42,9 @@ void keyboard_convert_escapes();
 
 // ---- console input ------------------------------------------------------------------------
 bool console_key_waiting();     // a pushed-back key, a pending scan code or a ring word
+// Lets the host take its window events during long work without a key read: a closed window
+// or a stop signal then ends the program at once, and typed keys reach the ring.
+void console_take_events();
 int console_read_byte();        // blocks; 0 then the scan code for extended keys
 void console_push_back(int ch); // one deep: a second push-back while one is pending is lost
 void console_discard_pending(); // reads and drops every waiting key

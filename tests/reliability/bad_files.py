@@ -92,6 +92,9 @@ UNREADABLE = {
     "unreadable": lambda path: os.symlink("/proc/self/mem", path),
     "link-loop": lambda path: os.symlink(os.path.basename(path), path),
 }
+# A file that never ends: /proc/self/pagemap reports size 0 and yields 8 bytes for every page of
+# the address space (zeros for the low addresses the viewer reads, whoever runs it).
+ENDLESS = {"endless": lambda path: os.symlink("/proc/self/pagemap", path)}
 
 
 def lines_of(length, count, ending=b"\r\n"):
@@ -164,6 +167,8 @@ def bad_file_setup(name, kind, content):
             write(path, b"")
         elif kind in UNREADABLE:
             UNREADABLE[kind](path)
+        elif kind in ENDLESS:
+            ENDLESS[kind](path)
         else:
             write(path, content(kind, read(data, name)))
     return setup
@@ -203,6 +208,7 @@ CASES = [
     ("help_fifo", help_setup("fifo"), HELP_SCRIPT),
     ("help_unreadable", help_setup("unreadable"), HELP_SCRIPT),
     ("help_link_loop", help_setup("link-loop"), HELP_SCRIPT),
+    ("help_endless", help_setup("endless"), HELP_SCRIPT),
 ]
 
 

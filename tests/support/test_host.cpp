@@ -31,7 +31,9 @@ int64_t host_clock_us() {
 void host_sleep_until_us(int64_t us) {
     if (us > testHost.nowUs) testHost.nowUs = us;
 }
-void host_poll_events() {}
+void host_poll_events() {
+    ++testHost.eventPolls;
+}
 void host_wait_for_key() {
     ++testHost.waitsForKey;
     if (!testHost.keysOnWait.empty()) {

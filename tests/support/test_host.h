@@ -13,6 +13,7 @@ struct TestHost {
     uint16_t equipmentWord = equipmentCoprocessor;
     uint16_t speedCount = 65535;
     int waitsForKey = 0; // how often the program blocked on an empty ring
+    int eventPolls = 0;  // how often the program let the host take its events
     // Words handed out one at a time when the program blocks on an empty ring; the visual page
     // as it was at each such wait is kept in screensOnWait. With none left the program ends.
     std::vector<uint16_t> keysOnWait;

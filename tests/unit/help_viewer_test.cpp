@@ -235,6 +235,35 @@ TEST_F(HelpViewer, LongLinesAreReadInPiecesOf80) {
     EXPECT_EQ(" next", console_row(5));
 }
 
+// A help file that never ends, or a huge one, is read to 1 MiB and no further, taking the
+// window's events all the while: a form feed past that point is never reached, so no prompt
+// waits for a key.
+TEST_F(HelpViewer, ReadsAtMostOneMebibyteTakingEventsMeanwhile) {
+    std::string huge;
+    const std::string line = std::string(78, 'x') + "\r\n";
+    while (huge.size() < (1u << 20) + 4000)
+        huge += line;
+    huge += "\f\r\nbeyond the first mebibyte\r\n\f\r\n";
+    const struct {
+        const char* what;
+        bool endless;
+    } rows[] = {{"1 MiB and more, then form feeds", false},
+                {"a link to an endless file of size 0", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::remove("vapora.txt");
+        if (row.endless)
+            ASSERT_EQ(0, symlink("/proc/self/pagemap", "vapora.txt"));
+        else
+            write_help(huge);
+        testHost.eventPolls = 0;
+        help_viewer(); // a prompt would wait for a key and end the test process
+        EXPECT_EQ(backgroundBlack, graphics.background);
+        EXPECT_GT(testHost.eventPolls, 1000);
+        EXPECT_EQ(' ', console_read_byte());
+    }
+}
+
 TEST_F(HelpViewer, ReadsTheFileInTheCurrentDirectoryFirst) {
     write_help("from here\r\n\f\r\n");
     ASSERT_TRUE(screen_at_key_wait(help_viewer));
