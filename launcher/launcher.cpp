@@ -4,8 +4,9 @@
 //
 // The PC's BIOS keyboard buffer is a file here, made by the launcher in a private directory and
 // read and written by every program that shares it: the presentation, and a simulator it
-// starts, find its path in VAPORA_KEYBOARD_BUFFER. The launcher keeps its own copy of the layout (36 bytes from
-// offset 0x1A: head, tail and sixteen slots, little-endian words) and links nothing else.
+// starts, find its path in VAPORA_KEYBOARD_BUFFER. The launcher keeps its own copy of the
+// layout (36 bytes from offset 0x1A: head, tail and sixteen slots, little-endian words) and
+// links nothing of the program but the end by a stop signal.
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -15,12 +16,12 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "launcher/usage.h"
+#include "platform/stop_signals.h"
 
 extern char** environ;
 
@@ -204,18 +205,6 @@ void catch_stop_signals() {
         sigaction(signalNumber, &action, nullptr);
 }
 
-// The end by the signal that stopped the launcher, as a caller expects (status 128 + its number
-// in a shell), without the core file that SIGQUIT would leave in the current directory.
-void end_by_signal(int signalNumber) {
-    const struct rlimit noCore {0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    std::signal(signalNumber, SIG_DFL);
-    sigset_t only {};
-    sigemptyset(&only);
-    sigaddset(&only, signalNumber);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    std::raise(signalNumber);
-}
 
 } // namespace
 
@@ -238,6 +227,6 @@ int main(int argc, char** argv) {
         presentation = "vapora2";
     }
     remove_keyboard_buffer();
-    if (stopSignal) end_by_signal(stopSignal);
+    if (stopSignal) stop_signal_end(stopSignal);
     return 0;
 }

@@ -33,11 +33,15 @@ const char* exit_cause(int16_t code) {
     }
 }
 
-void program_exit(int16_t code) {
+void program_wind_up() {
     set_active_page(0);
     set_visual_page(0);
     set_video_mode(-1);
     // An Esc typed into the simulator must not reach the next program as an Esc.
     keyboard_convert_escapes();
+}
+
+void program_exit(int16_t code) {
+    program_wind_up();
     dos_exit(code & 0xFF, exit_cause(code));
 }

@@ -22,5 +22,8 @@ constexpr int16_t exitBadDigitFile = -2;    // test.tst missing or short, or no 
 // Restores the screen and the keyboard buffer and ends the process with the code's low byte;
 // a failing code also prints its cause on standard error.
 [[noreturn]] void program_exit(int16_t code);
+// What every end does before the process goes, program_exit's and a stop signal's alike: page 0
+// on view, the text mode back, every Esc in the keyboard buffer turned into a space.
+void program_wind_up();
 // The line on standard error for a code; nullptr for exitQuit.
 const char* exit_cause(int16_t code);

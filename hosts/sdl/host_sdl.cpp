@@ -25,6 +25,7 @@
 #include "platform/platform.h"
 #include "platform/shared_keyboard.h"
 #include "platform/speed_test.h"
+#include "platform/stop_signals.h"
 #include "recorder/recorder.h"
 #include "shell/exit.h"
 #include "shell/simulation.h"
@@ -42,6 +43,7 @@ constexpr int iconSize = 64;
 constexpr int64_t presentIntervalUs = 1000000 / 60;
 constexpr int64_t pumpIntervalUs = 1000; // the main loop may poll far more often than this
 constexpr int64_t never = INT64_MAX;
+constexpr int64_t stopSignalLatencyUs = 100000;
 
 SteadyClock::time_point startTime = SteadyClock::now();
 SDL_Window* window = nullptr;
@@ -83,8 +85,10 @@ int64_t now_us() {
         .count();
 }
 
-// One sleep that a signal may cut short (SDL turns SIGINT and SIGTERM into a quit event), so
-// the caller looks at its events again.
+void close_video();
+
+// One sleep that a signal may cut short (a stop signal, which the caller's next look at its
+// events acts on).
 void sleep_us(int64_t us) {
     if (us <= 0) return;
     timespec duration{};
@@ -398,7 +402,19 @@ void report_time_if_requested() {
     std::fflush(stderr);
 }
 
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the program as "Quit Program" does, Esc conversion
+// and all, but by the signal, so that a caller can tell an interrupt from a quit. A wait that
+// the signal cuts short comes back here at once.
+void end_if_stop_signal() {
+    const int signalNumber = stop_signal_caught();
+    if (signalNumber == 0) return;
+    program_wind_up();
+    close_video();
+    stop_signal_end(signalNumber);
+}
+
 void pump_events() {
+    end_if_stop_signal();
     report_time_if_requested();
     if (!videoOpen) return;
     lastPumpUs = now_us();
@@ -412,7 +428,9 @@ void pump_events() {
 // Sleeps until an event arrives, a present falls due or deadlineUs passes, whichever is first.
 void wait_until(int64_t deadlineUs) {
     const int64_t wakeUs = std::min({deadlineUs, present_due_us(), title_restore_due_us()});
-    const int64_t remainingUs = std::min<int64_t>(wakeUs - now_us(), 1000000);
+    // At most 100 ms: the window system's wait goes on through a signal, so a stop signal is
+    // seen by the next look at the events, at most this late.
+    const int64_t remainingUs = std::min<int64_t>(wakeUs - now_us(), stopSignalLatencyUs);
     if (remainingUs <= 0) return;
     if (!videoOpen || !eventsCanArrive || remainingUs < 1000) {
         sleep_us(remainingUs);
@@ -455,6 +473,8 @@ void open_video() {
     // The window's own pixel buffer (shared memory on X11) rather than a GPU texture: the picture
     // changes in small places, which this updates alone, and software GL would cost more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The stop signals are this program's own (platform/stop_signals.h), not a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail_to_start("the window system cannot be used");
     videoOpen = true;
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -510,6 +530,7 @@ void host_start(int argc, char** argv) {
         std::fprintf(stderr, "trace zero %lld\n", static_cast<long long>(wallUs - now_us()));
     }
     std::signal(SIGUSR1, request_time_report);
+    stop_signals_catch();
     open_video();
 }
 

@@ -14,11 +14,8 @@ replay=$4
 data_dir=$5
 work=$6
 
-failures=0
-fail() {
-    echo "FAIL ($case_name): $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=../support/cases.sh
+source "$(dirname "$self")/../support/cases.sh"
 
 # A fresh work directory: run/ is where the launcher runs, xdg/ its runtime directory.
 rm -rf "$work"
@@ -506,13 +503,4 @@ EOF
     expect_nothing_left
 }
 
-if ! declare -F "case_$case_name" >/dev/null; then
-    echo "no such case: $case_name" >&2
-    exit 2
-fi
-"case_$case_name"
-if [ "$failures" != 0 ]; then
-    echo "$case_name: $failures failure(s); the work directory is $work" >&2
-    exit 1
-fi
-echo "$case_name: passed"
+run_case
