@@ -22,6 +22,7 @@
 #include "hosts/common/picture_file.h"
 #include "hosts/common/program_options.h"
 #include "hosts/posix/exec.h"
+#include "hosts/replay/replay_printable.h"
 #include "hosts/replay/replay_script.h"
 #include "hosts/replay/replay_shot.h"
 #include "hosts/replay/replay_state.h"
@@ -104,8 +105,9 @@ const char replayUsage[] =
 
 [[noreturn]] void line_error(int lineNumber, const std::string& message, int status) {
     std::fflush(stdout);
-    std::fprintf(stderr, "vapora-replay: %s:%d: %s\n", driver.scriptName.c_str(), lineNumber,
-                 message.c_str());
+    // The message quotes the script's text through replay_printable already.
+    std::fprintf(stderr, "vapora-replay: %s:%d: %s\n", replay_printable(driver.scriptName).c_str(),
+                 lineNumber, message.c_str());
     stop_with(status);
 }
 
@@ -120,7 +122,7 @@ void read_script(int resumeLine) {
     FILE* file = std::fopen(driver.scriptPath.c_str(), "rb");
     if (!file) {
         std::fprintf(stderr, "vapora-replay: cannot read script %s: %s\n",
-                     driver.scriptName.c_str(), std::strerror(errno));
+                     replay_printable(driver.scriptName).c_str(), std::strerror(errno));
         stop_with(usageStatus);
     }
     std::string content;
@@ -131,7 +133,8 @@ void read_script(int resumeLine) {
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
-        std::fprintf(stderr, "vapora-replay: cannot read script %s\n", driver.scriptName.c_str());
+        std::fprintf(stderr, "vapora-replay: cannot read script %s\n",
+                     replay_printable(driver.scriptName).c_str());
         stop_with(usageStatus);
     }
 
@@ -155,7 +158,9 @@ void write_csv(const ReplayCommand& command) {
     const int error = write_file_replacing(command.text.c_str(), bytes);
     if (error != 0)
         line_error(command.lineNumber,
-                   "csv: cannot write " + command.text + ": " + std::strerror(error), writeStatus);
+                   "csv: cannot write " + replay_printable(command.text) + ": " +
+                       std::strerror(error),
+                   writeStatus);
 }
 
 void put_key_burst() {
@@ -239,7 +244,8 @@ void run_script(IdlePoint idle) {
             const int error = write_replay_shot(command.page, command.text.c_str());
             if (error != 0)
                 line_error(command.lineNumber,
-                           "shot: cannot write " + command.text + ": " + std::strerror(error),
+                           "shot: cannot write " + replay_printable(command.text) + ": " +
+                               std::strerror(error),
                            writeStatus);
             break;
         }
@@ -289,7 +295,7 @@ void host_start(int argc, char** argv) {
             resumeLine = static_cast<int>(line);
             ++i;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            usage_error(("unknown option " + arg).c_str());
+            usage_error(("unknown option " + replay_printable(arg)).c_str());
         } else if (script.empty()) {
             script = arg;
         } else {
@@ -302,7 +308,7 @@ void host_start(int argc, char** argv) {
     driver.scriptPath = absolute_path(script);
     if (!directory.empty() && chdir(directory.c_str()) != 0) {
         std::fprintf(stderr, "vapora-replay: cannot change to directory %s: %s\n",
-                     directory.c_str(), std::strerror(errno));
+                     replay_printable(directory).c_str(), std::strerror(errno));
         stop_with(usageStatus);
     }
     driver.directory = absolute_path(".");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hosts/replay/replay_printable.h"
 #include "platform/keymap.h"
 
 // ---- key names ------------------------------------------------------------------------------
@@ -141,6 +142,17 @@ bool parse_clock(const std::string& text, int32_t& seconds) {
     return true;
 }
 
+// A file name goes to the system as a C string: one with a NUL byte in it would name another
+// file, so it is refused.
+bool take_file_name(const std::string& name, ReplayCommand& command, std::string& message) {
+    if (name.find('\0') != std::string::npos) {
+        message = "FILE '" + replay_printable(name) + "' holds a NUL byte";
+        return false;
+    }
+    command.text = name;
+    return true;
+}
+
 bool is_comment(const std::string& word) {
     return !word.empty() && word[0] == '#';
 }
@@ -224,7 +236,7 @@ bool parse_machine_setting(const std::string& arg, ReplayCommand& command, std::
         command.setsSpeedCount = true;
         command.speedCount = static_cast<uint16_t>(number);
     } else {
-        message = "unknown setting '" + arg + "' (model, coprocessor, speedcount)";
+        message = "unknown setting '" + replay_printable(arg) + "' (model, coprocessor, speedcount)";
         return false;
     }
     return true;
@@ -237,7 +249,7 @@ bool parse_arguments(const CommandSyntax& syntax, const std::vector<std::string>
     switch (syntax.kind) {
     case ReplayCommandKind::key:
         if (!replay_key_word_for_name(args[0], command.keyWord)) {
-            message = "unknown key name '" + args[0] + "'";
+            message = "unknown key name '" + replay_printable(args[0]) + "'";
             return false;
         }
         if (args.size() == 2) {
@@ -265,11 +277,10 @@ bool parse_arguments(const CommandSyntax& syntax, const std::vector<std::string>
             message = "PAGE must be 0, 1 or visual";
             return false;
         }
-        if (syntax.kind == ReplayCommandKind::shot) command.text = args[1];
+        if (syntax.kind == ReplayCommandKind::shot) return take_file_name(args[1], command, message);
         return true;
     case ReplayCommandKind::csv:
-        command.text = args[0];
-        return true;
+        return take_file_name(args[0], command, message);
     case ReplayCommandKind::machine:
         for (const std::string& arg : args)
             if (!parse_machine_setting(arg, command, message)) return false;
@@ -297,7 +308,7 @@ ReplayParse parse_replay_line(const std::string& line, int lineNumber, ReplayCom
     const std::string& name = words[0];
     const CommandSyntax* syntax = find_command(name);
     if (!syntax) {
-        error = "unknown command '" + name + "'";
+        error = "unknown command '" + replay_printable(name) + "'";
         return ReplayParse::error;
     }
     command.kind = syntax->kind;

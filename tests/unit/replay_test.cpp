@@ -10,6 +10,7 @@
 
 #include "display/font.h"
 #include "display/graphics.h"
+#include "hosts/replay/replay_printable.h"
 #include "hosts/replay/replay_script.h"
 #include "hosts/replay/replay_state.h"
 #include "hosts/replay/replay_text_view.h"
@@ -147,6 +148,41 @@ TEST(ReplayScript, BadLinesAreErrors) {
         EXPECT_EQ(parse_replay_line(line, 1, command, error), ReplayParse::error) << line;
         EXPECT_FALSE(error.empty()) << line;
     }
+}
+
+// An error quotes the offending text short and printable, whatever the script holds: a 10 MB
+// key name gives a short line, and a NUL or an escape sequence does not reach the terminal.
+TEST(ReplayScript, ErrorsQuoteTheirTextShortAndEscaped) {
+    const std::string huge(10000000, 'x');
+    const std::string cut = std::string(80, 'x') + "... (10000000 bytes in all)";
+    const struct {
+        std::string line;
+        std::string error;
+    } rows[] = {
+        {"key " + huge, "key: unknown key name '" + cut + "'"},
+        {std::string("key a\0b", 7), "key: unknown key name 'a\\x00b'"},
+        {"frob\x1b[2J\x7f", "unknown command 'frob\\x1b[2J\\x7f'"},
+        {"key caf\xc3\xa9\xff\xc3", "key: unknown key name 'caf\xc3\xa9\\xff\\xc3'"},
+        {"key \xed\xa0\x80\xc0\xaf", "key: unknown key name '\\xed\\xa0\\x80\\xc0\\xaf'"},
+        {"key a\\b", "key: unknown key name 'a\\\\b'"},
+        {"machine " + huge + "=1",
+         "machine: unknown setting '" + std::string(80, 'x') +
+             "... (10000002 bytes in all)' (model, coprocessor, speedcount)"},
+        {std::string("shot 0 a\0b.png", 14), "shot: FILE 'a\\x00b.png' holds a NUL byte"},
+        {std::string("csv \0", 5), "csv: FILE '\\x00' holds a NUL byte"},
+    };
+    for (const auto& row : rows) {
+        ReplayCommand command;
+        std::string error;
+        EXPECT_EQ(parse_replay_line(row.line, 1, command, error), ReplayParse::error);
+        EXPECT_EQ(error, row.error);
+    }
+    // Eighty characters, not bytes: a text of 80 two-byte letters is shown whole.
+    std::string letters;
+    for (int i = 0; i < 80; ++i)
+        letters += "\xc3\xa9";
+    EXPECT_EQ(replay_printable(letters), letters);
+    EXPECT_EQ(replay_printable(letters + "x"), letters + "... (161 bytes in all)");
 }
 
 // ---- decoding a page ------------------------------------------------------------------------
