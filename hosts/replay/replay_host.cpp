@@ -92,10 +92,9 @@ const char replayUsage[] =
     "\n"
     "Exit status:\n"
     "  0            the script ended, or Quit Program was chosen\n"
-    "  2            a bad command line, a script that cannot be read or has a bad line,\n"
-    "               or a csv file that cannot be written\n"
+    "  2            a bad command line, or a script that cannot be read or has a bad line\n"
     "  3            a wait-clock that nothing can bring the clock to\n"
-    "  4            a shot that cannot be written\n"
+    "  4            a shot or csv file that cannot be written\n"
     "  other        the program's own exit status\n";
 
 [[noreturn]] void usage_error(const char* message) {
