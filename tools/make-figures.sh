@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes every picture and table of the documents from the replay scripts beside them in
 # docs/figures/, with the real program:
+#   - the README's pictures of the pages and dialogs: readme.script takes them in vapora-replay;
 #   - the comparison of three cardiac outputs: cardiac-output.script runs three runs in
 #     vapora-replay, each saved as CSV, and vapora-plot draws docs/figures/cardiac-output.png;
 #   - the validation tables and pictures: tools/validation.py.
@@ -56,6 +57,9 @@ rm -f "$picture"
     --label "cardiac output 5.0 l/min" cardiac-output-5.0.csv \
     --label "cardiac output 9.9 l/min" cardiac-output-9.9.csv) >/dev/null
 [ "$mode" = golden ] && exit 0
+
+replay readme
+cp "$work/readme/"readme-*.png "$out/"
 
 if [ "$mode" = write ]; then
     python3 "$root/tools/validation.py" -B "$build"
