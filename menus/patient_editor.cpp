@@ -1,6 +1,7 @@
 #include "display/graphics.h"
 #include "menus/key_values.h"
 #include "menus/menus.h"
+#include "menus/patient_values.h"
 #include "menus/popup.h"
 #include "model/patient.h"
 #include "model/sim_clock.h"
@@ -22,10 +23,10 @@ void draw_patient_row(int16_t row) {
 }
 
 void move_highlight(int16_t& current, int16_t to) {
-    set_text_colour(11);
+    set_text_colour(patientValueColour);
     draw_patient_row(current);
     current = to;
-    set_text_colour(14);
+    set_text_colour(patientHighlightColour);
     draw_patient_row(current);
 }
 

@@ -1,11 +1,9 @@
+#include "menus/patient_values.h"
+
 #include <cstdio>
 
 #include "display/graphics.h"
 #include "model/patient.h"
-
-void set_patient_text_colour(int16_t colour) {
-    set_text_colour(colour);
-}
 
 void draw_patient_value(int16_t row) {
     // Every text of one row has the same length, so a new value covers the old one.
@@ -48,4 +46,14 @@ void draw_patient_value(int16_t row) {
         return; // no row of the editor: nothing is drawn
     }
     output_text_at(row + 2, 32, text);
+}
+
+void change_patient_parameter(int16_t row, int16_t delta) {
+    step_patient_parameter(row, delta);
+    if (row == 1) {
+        set_text_colour(patientValueColour);
+        draw_patient_value(4);
+        set_text_colour(patientHighlightColour);
+    }
+    draw_patient_value(row);
 }

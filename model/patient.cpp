@@ -24,11 +24,6 @@ constexpr double deadSpacePerKg = 0.00214;    // l per kg
 constexpr double cardiacOutputPerKg = 0.0714; // l/min per kg
 
 
-// Text colours of the patient editor: the cardiac output row that a weight change rewrites is
-// drawn plain, then the highlight colour is taken up again for the weight row.
-constexpr int16_t plainValueColour = 11;
-constexpr int16_t highlightValueColour = 14;
-
 // One step of a float detail: the step is added in extended precision and stored as a float,
 // then wrapped into [lo, hi], the bounds compared as doubles. The float drift of repeated
 // steps of 0.1 is kept: it decides where the value wraps.
@@ -66,7 +61,7 @@ void patient_reset() {
     patient = PatientParameters{};
 }
 
-void change_patient_parameter(int16_t row, int16_t delta) {
+void step_patient_parameter(int16_t row, int16_t delta) {
     switch (row) {
     case 1:
         patient.weight = stepped_and_wrapped(patient.weight, delta, 5.0, 20.0, 100.0);
@@ -78,9 +73,6 @@ void change_patient_parameter(int16_t row, int16_t delta) {
             static_cast<float>(static_cast<long double>(patient.weight) / referenceWeightKg);
         // The alveolar ventilation keeps its value: the new dead space counts from the next
         // change of minute volume or frequency.
-        set_patient_text_colour(plainValueColour);
-        draw_patient_value(4);
-        set_patient_text_colour(highlightValueColour);
         break;
     case 2:
         // The sex is shown only; it enters no model quantity.
@@ -110,7 +102,6 @@ void change_patient_parameter(int16_t row, int16_t delta) {
     default:
         break;
     }
-    draw_patient_value(row);
 }
 
 void apply_flow_factor() {

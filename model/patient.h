@@ -27,15 +27,9 @@ struct PatientParameters {
 extern PatientParameters patient;
 
 void patient_reset(); // the defaults (tests)
-// Steps one detail (row 1..6) by delta (-1 or +1), wraps it, recomputes what depends on it and
-// redraws the row with draw_patient_value.
-void change_patient_parameter(int16_t row, int16_t delta);
+// Steps one detail (row 1..6 of the patient editor) by delta (-1 or +1), wraps it and
+// recomputes what depends on it; any other row changes nothing.
+void step_patient_parameter(int16_t row, int16_t delta);
 void apply_flow_factor();
 void apply_size_factor();
 void compute_time_constants();
-
-// Drawn by the patient editor; defined with it.
-void draw_patient_value(int16_t row);
-// The text colour draw_patient_value writes in; defined with it, so that the model itself
-// makes no display call.
-void set_patient_text_colour(int16_t colour);

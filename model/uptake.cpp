@@ -6,11 +6,13 @@
 #include "model/sim_clock.h"
 
 UptakeState uptake = {};
+float inspiredSetting = 0;
 float n2oDecayRate = 0;
 int16_t calculationFailed = 0;
 
 void uptake_reset() {
     uptake = UptakeState{};
+    inspiredSetting = 0;
     calculationFailed = 0;
 }
 

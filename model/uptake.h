@@ -18,10 +18,13 @@ struct UptakeState {
     float tissue5[seriesCount] = {};
 };
 extern UptakeState uptake;
+// The inspired concentration the user sets with the arrow keys, in multiples of MAC divided by
+// 100 (0.01 is one MAC); the main loop turns it into uptake.inspired.
+extern float inspiredSetting;
 extern float n2oDecayRate;
 extern int16_t calculationFailed;
 
-void uptake_reset(); // zero state (tests)
+void uptake_reset(); // zero state and no inspired setting (tests)
 void init_n2o_decay_rate();
 float n2o_boost(); // l/min, from the simulated clock
 // One explicit Euler step of every simulated series with step dt and extra ventilation boost

@@ -7,7 +7,6 @@
 #include "model/sim_clock.h"
 #include "model/uptake.h"
 #include "platform/platform.h"
-#include "shell/main_loop.h"
 
 const char* const recordedCompartmentNames[recordedCompartments] = {
     "inspired", "alveolar", "arterial", "venous", "brain", "muscle", "fat"};

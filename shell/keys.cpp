@@ -11,7 +11,6 @@
 #include "model/sim_clock.h"
 #include "model/uptake.h"
 #include "platform/platform.h"
-#include "shell/main_loop.h"
 #include "shell/simulation.h"
 
 namespace {

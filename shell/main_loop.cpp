@@ -16,8 +16,6 @@
 #include "shell/keys.h"
 #include "shell/simulation.h"
 
-float inspiredSetting = 0;
-
 void detect_machine() {
     const uint8_t model = bios_model_byte();
     if (model != modelByteAt && model != 0xF8) return; // other machines are never classed fast

@@ -11,7 +11,6 @@
 #include "model/sim_clock.h"
 #include "model/uptake.h"
 #include "menus/menus.h"
-#include "shell/main_loop.h"
 #include "shell/simulation.h"
 
 void append_json_number(std::string& out, double value) {

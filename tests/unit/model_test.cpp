@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/graphics.h"
+#include "menus/patient_values.h"
 #include "model/agents.h"
 #include "model/patient.h"
 #include "model/sim_clock.h"
@@ -75,7 +76,7 @@ TEST_F(ModelTest, FloatRowsWrapPastEitherEnd) {
     for (const auto& c : cases) {
         patient_reset();
         patient.*c.field = c.start;
-        change_patient_parameter(c.row, c.delta);
+        step_patient_parameter(c.row, c.delta);
         EXPECT_EQ(patient.*c.field, c.expected) << "row " << c.row << " from " << c.start;
     }
 }
@@ -86,7 +87,7 @@ TEST_F(ModelTest, FrequencyWrapsBetweenEightAndTwenty) {
     } cases[] = {{20, +1, 8}, {8, -1, 20}, {10, +1, 11}, {10, -1, 9}};
     for (const auto& c : cases) {
         patient.respiratoryFrequency = c.start;
-        change_patient_parameter(6, c.delta);
+        step_patient_parameter(6, c.delta);
         EXPECT_EQ(patient.respiratoryFrequency, c.expected) << c.start << " " << c.delta;
     }
 }
@@ -111,16 +112,16 @@ TEST_F(ModelTest, RepeatedTenthsDriftSoThatOneEndIsSkippedOrReachedLate) {
     for (const auto& c : cases) {
         patient_reset();
         for (int i = 0; i < c.stepsBeforeWrap; ++i)
-            change_patient_parameter(c.row, c.delta);
+            step_patient_parameter(c.row, c.delta);
         EXPECT_EQ(shown(patient.*c.field), c.lastShown) << "row " << c.row;
         EXPECT_NE(patient.*c.field, std::stof(c.lastShown)) << "the sum has drifted";
-        change_patient_parameter(c.row, c.delta);
+        step_patient_parameter(c.row, c.delta);
         EXPECT_EQ(patient.*c.field, c.wrapped) << "row " << c.row << " delta " << c.delta;
     }
 }
 
 TEST_F(ModelTest, WeightSetsDeadSpaceOutputFlowsAndSizeFactorButNotVentilation) {
-    change_patient_parameter(1, +1); // 75 kg
+    step_patient_parameter(1, +1); // 75 kg
     EXPECT_EQ(patient.weight, 75.0f);
     EXPECT_EQ(patient.deadSpace, static_cast<float>(75 * 0.00214L));
     EXPECT_EQ(patient.cardiacOutput, static_cast<float>(75 * 0.0714L));
@@ -131,7 +132,7 @@ TEST_F(ModelTest, WeightSetsDeadSpaceOutputFlowsAndSizeFactorButNotVentilation) 
     EXPECT_EQ(patient.alveolarVentilation, 3.5f);
 
     // Back to 70 kg: the values follow the weight, not the defaults.
-    change_patient_parameter(1, -1);
+    step_patient_parameter(1, -1);
     EXPECT_EQ(patient.cardiacOutput, static_cast<float>(70 * 0.0714L));
     EXPECT_LT(patient.cardiacOutput, 5.0f);
     EXPECT_EQ(shown(patient.cardiacOutput), "5.0");
@@ -143,7 +144,7 @@ TEST_F(ModelTest, WeightSetsDeadSpaceOutputFlowsAndSizeFactorButNotVentilation) 
 
 TEST_F(ModelTest, FlowsAlwaysAddUpToTheCardiacOutput) {
     for (int16_t step : {-1, -1, +1, +1, +1, +1}) {
-        change_patient_parameter(4, step);
+        step_patient_parameter(4, step);
         const double sum = double{patient.brainFlow} + patient.muscleFlow + patient.fatFlow +
                            patient.tissue4Flow + patient.tissue5Flow;
         EXPECT_NEAR(sum, patient.cardiacOutput, 1e-6);
@@ -153,16 +154,16 @@ TEST_F(ModelTest, FlowsAlwaysAddUpToTheCardiacOutput) {
 TEST_F(ModelTest, VentilationFollowsMinuteVolumeAndFrequencyWithTheCurrentDeadSpace) {
     // Down to 2.0 l/min at 20 breaths/min: 2.0 - 20 x 0.15 l leaves -1.0 l/min.
     for (int i = 0; i < 30; ++i)
-        change_patient_parameter(5, -1);
+        step_patient_parameter(5, -1);
     for (int i = 0; i < 10; ++i)
-        change_patient_parameter(6, +1);
+        step_patient_parameter(6, +1);
     EXPECT_EQ(patient.respiratoryFrequency, 20);
     EXPECT_NEAR(patient.alveolarVentilation, -1.0, 1e-5);
 
     // A weight change counts from the next change of minute volume or frequency.
-    change_patient_parameter(1, +1);
+    step_patient_parameter(1, +1);
     EXPECT_NEAR(patient.alveolarVentilation, -1.0, 1e-5);
-    change_patient_parameter(6, -1);
+    step_patient_parameter(6, -1);
     EXPECT_EQ(patient.alveolarVentilation,
               static_cast<float>(patient.minuteVolume -
                                  19 * static_cast<long double>(patient.deadSpace)));
@@ -170,16 +171,16 @@ TEST_F(ModelTest, VentilationFollowsMinuteVolumeAndFrequencyWithTheCurrentDeadSp
 
 TEST_F(ModelTest, SexEntersNoModelQuantity) {
     patient.build = 25;
-    change_patient_parameter(2, +1);
+    step_patient_parameter(2, +1);
     EXPECT_EQ(patient.sex, 'F');
     EXPECT_EQ(patient.fatSize, 15.0f);
-    change_patient_parameter(3, -1); // build 20, female
+    step_patient_parameter(3, -1); // build 20, female
     EXPECT_EQ(patient.fatSize, 15.0f);
     apply_size_factor();
     compute_time_constants();
     const PatientParameters female = patient;
 
-    change_patient_parameter(2, -1);
+    step_patient_parameter(2, -1);
     EXPECT_EQ(patient.sex, 'M');
     apply_size_factor();
     compute_time_constants();
@@ -192,9 +193,9 @@ TEST_F(ModelTest, SexEntersNoModelQuantity) {
 
 TEST_F(ModelTest, SizesFollowWeightAndBuildOnlyWhenApplied) {
     for (int i = 0; i < 6; ++i)
-        change_patient_parameter(1, +1); // 100 kg
-    change_patient_parameter(3, +1);
-    change_patient_parameter(3, +1); // obese
+        step_patient_parameter(1, +1); // 100 kg
+    step_patient_parameter(3, +1);
+    step_patient_parameter(3, +1); // obese
     EXPECT_EQ(patient.lungSize, 6.45f);
     EXPECT_EQ(patient.fatSize, 15.0f);
     apply_size_factor();

@@ -14,7 +14,6 @@
 #include "model/uptake.h"
 #include "recorder/recorder.h"
 #include "recorder/run_csv.h"
-#include "shell/main_loop.h"
 #include "tests/support/program_state.h"
 
 namespace {
