@@ -31,7 +31,7 @@ void host_wait_for_key();               // blocks until the keyboard ring holds 
 // The end of one main-loop pass with no key waiting. A host may wait here for a key, and while
 // the simulation runs until the next step is due (or a key comes first); the replay host runs
 // its script from here.
-void host_pass_end(bool simulationRunning, int64_t nextStepDueUs);
+void host_pass_end(bool running, int64_t nextStepDueUs);
 uint8_t host_model_byte();        // the BIOS model byte (modelByteAt on the real hosts)
 uint16_t host_equipment_word();   // the BIOS equipment word (equipmentCoprocessor)
 uint16_t host_speed_test_count(); // hosts on real time run the busy loop of platform/bios.cpp

@@ -1,11 +1,6 @@
 # Scenario tests: each tests/scenarios/NAME.script runs in vapora-replay against NAME.expected
 # (and NAME.expected-status, and the golden images under tests/golden/ for its shots).
 
-# The replay driver's pure pieces are unit-tested too; the test executable has its own host.
-target_sources(vapora-unit-tests PRIVATE ${CMAKE_SOURCE_DIR}/hosts/replay/replay_script.cpp
-    ${CMAKE_SOURCE_DIR}/hosts/replay/replay_state.cpp ${CMAKE_SOURCE_DIR}/hosts/replay/replay_text_view.cpp
-    ${CMAKE_SOURCE_DIR}/hosts/replay/replay_printable.cpp)
-
 add_executable(png-compare ${CMAKE_SOURCE_DIR}/tools/png_compare.cpp)
 
 file(GLOB scenario_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scenarios/*.script)

@@ -16,13 +16,16 @@ packages=(cmake g++ make libsdl2-dev libstb-dev libgtest-dev libbenchmark-dev py
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 ensure_packages "${packages[@]}"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# VAPORA_WERROR=ON (as .ci/run sets it) makes every warning an error.
+werror="-DCMAKE_COMPILE_WARNING_AS_ERROR=${VAPORA_WERROR:-OFF}"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror"
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 # The sanitizer build has no window host; its executables carry these options as their
 # defaults too (tests/support/sanitizer_ends.cpp), so a test run by hand behaves the same.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVAPORA_SANITIZE=ON -DVAPORA_SDL=OFF
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVAPORA_SANITIZE=ON -DVAPORA_SDL=OFF \
+    "$werror"
 cmake --build build-asan -j"$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:exitcode=86:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=86 \

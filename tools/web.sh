@@ -51,7 +51,8 @@ if [ -d /usr/share/nodejs ]; then
     export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR="${VAPORA_WERROR:-OFF}" >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" --target vapora-web
 site="$build/site"

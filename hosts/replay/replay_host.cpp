@@ -329,9 +329,9 @@ void host_wait_for_key() {
     run_script(IdlePoint::blockedOnKey);
 }
 
-void host_pass_end(bool simulationRunning, int64_t) {
+void host_pass_end(bool running, int64_t) {
     if (console_key_waiting()) return; // the next pass handles it
-    run_script(simulationRunning ? IdlePoint::runningPass : IdlePoint::stoppedPass);
+    run_script(running ? IdlePoint::runningPass : IdlePoint::stoppedPass);
 }
 
 uint8_t host_model_byte() {

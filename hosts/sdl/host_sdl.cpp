@@ -564,11 +564,11 @@ void host_wait_for_key() {
     }
 }
 
-void host_pass_end(bool simulationRunning, int64_t nextStepDueUs) {
+void host_pass_end(bool running, int64_t nextStepDueUs) {
     if (console_key_waiting()) return;
     // Stopped, the program has nothing to do until a key comes: sleep for it. Running, it sleeps
     // until the next step is due, but a key wakes it at once, so a long step never delays one.
-    const int64_t deadlineUs = simulationRunning ? nextStepDueUs : never;
+    const int64_t deadlineUs = running ? nextStepDueUs : never;
     for (;;) {
         pump_events();
         if (!keyboard_ring_empty() || now_us() >= deadlineUs) return;

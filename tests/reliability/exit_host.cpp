@@ -39,10 +39,10 @@ void host_wait_for_key() {
 }
 // After the last key the simulation may run on for a while (a failing step comes some steps
 // after the change that causes it); a program that is still running then has not ended.
-void host_pass_end(bool simulationRunning, int64_t nextStepDueUs) {
-    if (simulationRunning) host_sleep_until_us(nextStepDueUs);
+void host_pass_end(bool running, int64_t nextStepDueUs) {
+    if (running) host_sleep_until_us(nextStepDueUs);
     if (console_key_waiting()) return;
-    if (exitHost.nextKey < exitHost.keys.size() || !simulationRunning ||
+    if (exitHost.nextKey < exitHost.keys.size() || !running ||
         ++exitHost.passesAfterLastKey > maxPassesAfterLastKey)
         hand_out_next_key();
 }

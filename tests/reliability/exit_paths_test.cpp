@@ -98,9 +98,9 @@ TEST_P(ExitPathDeathTest, EndsWithItsStatusTheScreenRestoredAndItsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEnd, ExitPathDeathTest, testing::ValuesIn(exitCases),
-                         [](const testing::TestParamInfo<ExitCase>& info) {
+                         [](const testing::TestParamInfo<ExitCase>& caseInfo) {
                              std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
+                             for (const char* p = caseInfo.param.name; *p; ++p)
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });

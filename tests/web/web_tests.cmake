@@ -1,7 +1,6 @@
 # The page in a real browser. The key mapping of the web host is plain C++ and is unit-tested
-# natively; the browser tests need emcc (to build the page), chromium and node, and are added
-# only where all three are found, so that the native tests run without them.
-target_sources(vapora-unit-tests PRIVATE ${CMAKE_SOURCE_DIR}/hosts/web/keymap_web.cpp)
+# natively (tests/CMakeLists.txt); the browser tests need emcc (to build the page), chromium and
+# node, and are added only where all three are found, so that the native tests run without them.
 
 find_program(VAPORA_EMCC emcc)
 find_program(VAPORA_CHROMIUM NAMES chromium chromium-browser)
