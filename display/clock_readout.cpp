@@ -6,6 +6,8 @@
 #include "display/pages.h"
 #include "model/sim_clock.h"
 
+int shownClockLength = 0;
+
 int16_t advance_clock(int16_t& index) {
     const bool minuteCarried = advance_sim_clock();
     // The history keeps its last entry once full; the clock itself goes on.
@@ -16,10 +18,14 @@ int16_t advance_clock(int16_t& index) {
 
 void draw_clock_readout() {
     char text[16] = {};
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u",
-                  static_cast<unsigned>(simulatedClock.simHours),
-                  static_cast<unsigned>(simulatedClock.simMinutes),
-                  static_cast<unsigned>(simulatedClock.simSeconds));
+    const int length = std::snprintf(text, sizeof text, "%02u:%02u:%02u",
+                                     static_cast<unsigned>(simulatedClock.simHours),
+                                     static_cast<unsigned>(simulatedClock.simMinutes),
+                                     static_cast<unsigned>(simulatedClock.simSeconds));
+    // A shorter readout blanks the cells the longer one used, so 00:00:40 never reads 00:00:400.
+    for (int i = length; i < shownClockLength && i < static_cast<int>(sizeof text) - 1; ++i)
+        text[i] = ' ';
+    shownClockLength = length;
     for (int page = 0; page <= 1; ++page) {
         set_active_page(page);
         set_text_colour(10);

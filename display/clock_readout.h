@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+// The length of the readout last written: from 100 hours on it is nine characters, and when the
+// hours wrap to 0 the ninth cell must be erased.
+extern int shownClockLength;
+
 int16_t advance_clock(int16_t& index);
 void draw_clock_readout();
 void draw_speed_label();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "display/clock_readout.h"
 #include "display/digits.h"
 #include "display/graphics.h"
 #include "display/plots.h"
@@ -33,6 +34,7 @@ void pages_reset() {
         shown = 1;
     std::memset(organMarkImages, 0, sizeof organMarkImages);
     trendSpan = 60;
+    shownClockLength = 0;
     empty_bar_tops();
 }
 

@@ -77,9 +77,9 @@ void load_parameter_agent(int16_t agent) {
 
 void draw_parameter_value(int16_t row) {
     if (row == 0) {
-        // 18 blanks, one short of the longest name: after a 19-character user agent name
-        // its last letter stays when a shorter name follows, as it always has.
-        output_text_at(2, nameColumn, "                  ");
+        // The whole field of the longest name (19 characters) is blanked first, so a shorter
+        // name never keeps a letter of a longer one.
+        output_text_at(2, nameColumn, "                   ");
         output_text_at(2, nameColumn, shownAgentName);
         return;
     }
