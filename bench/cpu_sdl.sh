@@ -12,6 +12,8 @@
 #   SHOT_DIR       if set, a screenshot of each state is written there as cpu-N-LABEL.png
 #   STATES         one state a line, "label: xdotool key names"; the keys are sent in order,
 #                  each state starting from the one before. The first state has no keys.
+#   SCREEN_SIZE    the Xvfb screen (default 1920x1200x24: the window opens at 1440x1080)
+#   FULL_SCREEN    1: F11 first, the picture fills the screen's height at 4:3 (needs openbox)
 # Needs Xvfb and xdotool; screenshots need imagemagick's import.
 set -euo pipefail
 # shellcheck source=bench/lib_window.sh
@@ -50,6 +52,9 @@ window=$(window_of "$vapora_pid")
 sleep "$SETTLE_SECONDS"
 # The first synthetic key to a freshly mapped window can be lost; a lone Shift gives no keystroke.
 xdotool key --window "$window" shift
+enter_full_screen "$window"
+sleep 0.5
+window_size_line "$window"
 
 ticks_per_second=$(getconf CLK_TCK)
 cpu_ns() { # CPU time of process $1 in nanoseconds: the scheduler's count, else utime + stime

@@ -22,6 +22,8 @@
 #   MENU_KEYS      Down presses in the agent menu (default 204, rounded up to a multiple of 17)
 #   RUNNING_KEYS   c presses with the simulation running (default 100)
 #   GAP_MS         least pause between keys; a random 0..GAP_MS more is added (default 60)
+#   SCREEN_SIZE    the Xvfb screen (default 1920x1200x24)
+#   FULL_SCREEN    1: the latency run goes full screen first with F11 (needs openbox)
 # Needs Xvfb and xdotool.
 set -euo pipefail
 # shellcheck source=bench/lib_window.sh
@@ -149,6 +151,9 @@ window=$(window_of "$vapora_pid")
 xdotool windowfocus --sync "$window"
 xdotool key shift # the first synthetic key to a fresh window can be lost; Shift gives no word
 sleep 0.3
+enter_full_screen "$window"
+sleep 0.5
+window_size_line "$window"
 send_keys Down "$MENU_KEYS" "$work/sent-menu"
 sleep 0.5
 menu_words=$(grep -c '^key ' "$trace" || true)

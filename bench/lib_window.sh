@@ -1,14 +1,18 @@
 # The part the window benchmarks share, sourced by them: the check that the program and the X
-# tools are there, a private Xvfb on a free display, the wait for the program's window, and the
-# clean-up, set to run at exit as soon as this is sourced. The sourcing script keeps the program
+# tools are there, a private Xvfb on a free display (SCREEN_SIZE, default 1920x1200x24), a window
+# manager where full screen is asked for (FULL_SCREEN=1: F11 needs one), the wait for the
+# program's window, and the clean-up, set to run at exit as soon as this is sourced. The sourcing script keeps the program
 # it measures in vapora_pid and, if it has one, its scratch directory in work; its name
 # (cpu_sdl) starts the messages.
 # shellcheck shell=bash
 
 bench_name=$(basename "$0" .sh)
 xvfb_pid=""
+window_manager_pid=""
 vapora_pid=""
 work=""
+SCREEN_SIZE=${SCREEN_SIZE:-1920x1200x24}
+FULL_SCREEN=${FULL_SCREEN:-0}
 
 # Ends with status 2 unless BUILD_DIR holds the program and Xvfb and xdotool are installed.
 require_window_tools() {
@@ -17,9 +21,11 @@ require_window_tools() {
         echo "$bench_name: no executable $build_dir/vapora (build the vapora target first)" >&2
         exit 2
     fi
-    for tool in Xvfb xdotool; do
+    local tools="Xvfb xdotool"
+    [[ $FULL_SCREEN == 1 ]] && tools="$tools openbox"
+    for tool in $tools; do
         if ! command -v "$tool" >/dev/null; then
-            echo "$bench_name: $tool is needed" >&2
+            echo "$bench_name: $tool is needed (FULL_SCREEN=1 needs a window manager: openbox)" >&2
             exit 2
         fi
     done
@@ -31,6 +37,10 @@ window_cleanup() {
         kill -TERM "$vapora_pid" 2>/dev/null || true
         wait "$vapora_pid" 2>/dev/null || true
     fi
+    if [[ -n "$window_manager_pid" ]]; then
+        kill -TERM "$window_manager_pid" 2>/dev/null || true
+        wait "$window_manager_pid" 2>/dev/null || true
+    fi
     if [[ -n "$xvfb_pid" ]]; then
         kill -TERM "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
@@ -41,20 +51,48 @@ window_cleanup() {
 }
 trap window_cleanup EXIT
 
-# Starts Xvfb with a screen of SIZE (default 1920x1200x24) on the first free display from
-# FIRST_NUMBER on, exports DISPLAY and waits (5 s at most) for the server's socket.
+# Starts Xvfb with a screen of SIZE (default SCREEN_SIZE) on the first free display from
+# FIRST_NUMBER on, exports DISPLAY and waits (5 s at most) for the server's socket; then, with
+# FULL_SCREEN=1, the window manager. EXTRA Xvfb options may follow the size.
 start_xvfb() {
-    local number=$1 size=${2:-1920x1200x24}
+    local number=$1 size=${2:-$SCREEN_SIZE}
+    shift $(($# < 2 ? $# : 2))
     while [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]]; do
         number=$((number + 1))
     done
     export DISPLAY=:$number
-    Xvfb "$DISPLAY" -screen 0 "$size" -nolisten tcp >/dev/null 2>&1 &
+    Xvfb "$DISPLAY" -screen 0 "$size" -nolisten tcp "$@" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do
         [[ -e /tmp/.X11-unix/X$number ]] && break
         sleep 0.1
     done
+    if [[ $FULL_SCREEN == 1 ]]; then
+        openbox >/dev/null 2>&1 &
+        window_manager_pid=$!
+        sleep 0.5
+    fi
+}
+
+# With FULL_SCREEN=1, presses F11 in WINDOW and waits (5 s at most) until it covers the screen.
+enter_full_screen() {
+    local window=$1 screen
+    [[ $FULL_SCREEN == 1 ]] || return 0
+    screen=$(xdotool getdisplaygeometry | tr ' ' x)
+    xdotool key --window "$window" F11
+    for _ in $(seq 50); do
+        [[ $(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }') == "$screen" ]] &&
+            return 0
+        sleep 0.1
+    done
+    echo "$bench_name: the window did not go full screen" >&2
+    exit 1
+}
+
+# One line: the window's size and the screen's.
+window_size_line() {
+    echo "window $(xdotool getwindowgeometry "$1" | awk '/Geometry/ { print $2 }') on a" \
+        "$(xdotool getdisplaygeometry | tr ' ' x) screen"
 }
 
 # Prints the window of process PID once it is mapped (20 s at most).

@@ -60,7 +60,7 @@ row() { # row FILE WIDTH LABEL: the numbers after LABEL
     awk -v width="$2" -v label="$3" '{ l = substr($0, 1, width); sub(/ +$/, "", l) }
         l == label { print substr($0, width + 1); exit }' "$1"
 }
-cpu_worst=$(awk 'NR > 1 && !/^peak/ { l = substr($0, 1, 40); sub(/ +$/, "", l); split(substr($0, 41), f, " ")
+cpu_worst=$(awk '!/^(state |peak|window )/ { l = substr($0, 1, 40); sub(/ +$/, "", l); split(substr($0, 41), f, " ")
                  if (f[2] + 0 >= worst) { worst = f[2] + 0; name = l } }
                  END { printf "%.2f|%s", worst, name }' "$work/cpu")
 cpu_worst_value=${cpu_worst%%|*}

@@ -1,6 +1,7 @@
 #include "hosts/common/sharp_scale.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -88,13 +89,22 @@ void sharp_scale_draw(const SharpScale& scale, const uint8_t* source, int source
     const int bottom = std::min(area.y + area.h, scale.height);
     const int left = std::max(area.x, 0);
     const int lastSourceRow = scale.sourceHeight - 1;
-    for (int y = std::max(area.y, 0); y < bottom; ++y) {
+    const int top = std::max(area.y, 0);
+    for (int y = top; y < bottom; ++y) {
         const int sourceRow = scale.rows.source[y];
         const uint32_t rowShare = scale.rows.share[y];
+        uint32_t* out = target + static_cast<size_t>(y) * targetStride;
+        // A row that shows the same single page row as the one above is a copy of it: most rows
+        // are, since each page row becomes a block of two or more.
+        if (y > top && rowShare == 0 && scale.rows.share[y - 1] == 0 &&
+            scale.rows.source[y - 1] == sourceRow) {
+            std::memcpy(out + left, out - targetStride + left,
+                        sizeof(uint32_t) * static_cast<size_t>(std::max(right - left, 0)));
+            continue;
+        }
         const uint8_t* upper = source + static_cast<size_t>(sourceRow) * sourceStride;
         const uint8_t* lower =
             source + static_cast<size_t>(std::min(sourceRow + 1, lastSourceRow)) * sourceStride;
-        uint32_t* out = target + static_cast<size_t>(y) * targetStride;
         for (int x = left; x < right; ++x) {
             const int column = scale.columns.source[x];
             const uint32_t columnShare = scale.columns.share[x];
