@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The window program in full screen on a 1920x1080 X screen (Xvfb with a window manager): a
-# picture of the whole screen, and the page's text read back from it by sampling the 1440x1080
-# picture down to 640x350 (bench/screen_check.cpp). The menu bar must read "Exit Agent Patient
+# The window program in full screen on a 1920x1080 X screen (Xvfb with a window manager), on the
+# bar page with Isoflurane chosen: a picture of the whole screen, and the page's text read back
+# from it by sampling the 1440x1080 picture down to 640x350 (bench/screen_check.cpp). The menu bar must read "Exit Agent Patient
 # Change display Time ... F1 = Help" with no glyph lost. A check, not a figure: status 1 when
 # the menu bar does not read so.
 #
@@ -31,6 +31,10 @@ window=$(window_of "$vapora_pid")
 sleep 1
 xdotool key --window "$window" shift
 enter_full_screen "$window"
+# Isoflurane from the agent menu, so that the menu bar shows every entry; the pointer goes to the
+# black bar at the side.
+xdotool mousemove 0 0
+xdotool key --window "$window" --delay 150 Down Return Up Return
 sleep 1 # the window host presents within one frame; the window manager may move things first
 window_size_line "$window"
 cp "$work/Xvfb_screen0" "$work/screen.xwd"

@@ -5,6 +5,12 @@
 
 namespace {
 
+// The source pixel that enlarged pixel p shows: the one under its centre, so that the blocks lie
+// evenly about the places an even stretch would give them.
+int64_t enlarged_source(int64_t p, int64_t sourceSize, int64_t enlargedSize) {
+    return (2 * p + 1) * sourceSize / (2 * enlargedSize);
+}
+
 // One axis: source pixels, the enlarged size (whole blocks) and the target pixels.
 void set_up_axis(ScaleAxis& axis, int sourceSize, int enlargedSize, int targetSize) {
     axis.source.assign(static_cast<size_t>(targetSize), 0);
@@ -15,10 +21,10 @@ void set_up_axis(ScaleAxis& axis, int sourceSize, int enlargedSize, int targetSi
         // pixel long because the target is never smaller than the enlarged picture.
         const int64_t begin = j * e, end = (j + 1) * e; // in units of 1/t enlarged pixels
         const int64_t block = begin / t;
-        const int first = static_cast<int>(block * sourceSize / e);
+        const int first = static_cast<int>(enlarged_source(block, sourceSize, e));
         int64_t share = 0;
         if (end > (block + 1) * t && block + 1 < e) {
-            const int next = static_cast<int>((block + 1) * sourceSize / e);
+            const int next = static_cast<int>(enlarged_source(block + 1, sourceSize, e));
             // The part of the target pixel over the next enlarged pixel, out of 256.
             if (next != first) share = ((end - (block + 1) * t) * 256 + e / 2) / e;
         }

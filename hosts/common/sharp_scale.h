@@ -1,5 +1,6 @@
 // Sharp scaling of the page to any size at 4:3: the page is first enlarged by the largest whole
-// multiple of 640x480 that fits the target (nearest pixel, so each page pixel becomes a block),
+// multiple of 640x480 that fits the target (nearest pixel, each enlarged pixel showing the page
+// pixel under its centre, so each page pixel becomes a block),
 // then stretched to the exact target size by blending each target pixel from the one or two
 // blocks it overlaps, in proportion to the overlap. Every page row and column stays visible at
 // any size from 640x480 up, and an edge is soft by one target pixel at most. At whole multiples

@@ -1,6 +1,7 @@
 // Sharp scaling of the page: every page line stays visible and apart at sizes between whole
-// multiples, whole multiples are the plain nearest-pixel picture, edges are soft by one pixel
-// at most, and redrawing only what a change touches gives the same picture as drawing it all.
+// multiples and every page pixel can be read back on an even grid, whole multiples are the plain
+// nearest-pixel picture, edges are soft by one pixel at most, and redrawing only what a change
+// touches gives the same picture as drawing it all.
 #include "hosts/common/sharp_scale.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,32 @@ TEST(SharpScale, EveryPageColumnTakesItsShareAndEveryRowAtLeastATargetRow) {
     }
 }
 
+TEST(SharpScale, SampledBackAtPagePixelCentresTheTargetGivesThePageBackFrom1280x960Up) {
+    // Random black and white: every page pixel must rule the target pixel under its centre on
+    // an even grid, as a check that reads the screen back samples it. Below 1280x960 a page row
+    // may be a single enlarged row, off the even grid by up to half of one.
+    Page page(static_cast<size_t>(screenWidth) * screenHeight, 0);
+    uint32_t seed = 99;
+    for (uint8_t& pixel : page) {
+        seed = seed * 1103515245u + 12345u;
+        pixel = (seed >> 16 & 1) ? 15 : 0;
+    }
+    const Size readBackSizes[] = {{1280, 960}, {1366, 1024}, {1440, 1080}, {1600, 1200}, {2560, 1440}};
+    for (const Size size : readBackSizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        const Scaled picture = scale_page(page, size.width, size.height, greyScale);
+        int wrong = 0;
+        for (int y = 0; y < screenHeight; ++y)
+            for (int x = 0; x < screenWidth; ++x) {
+                const int tx = static_cast<int>((x + 0.5) * size.width / screenWidth);
+                const int ty = static_cast<int>((y + 0.5) * size.height / screenHeight);
+                const bool white = (picture.at(tx, ty) & 0xFF) > 127;
+                if (white != (page[static_cast<size_t>(y) * screenWidth + x] == 15)) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(SharpScale, WholeMultiplesAreThePlainNearestPixelPicture) {
     Page page(static_cast<size_t>(screenWidth) * screenHeight, 0);
     uint32_t seed = 12345;
@@ -152,7 +179,9 @@ TEST(SharpScale, WholeMultiplesAreThePlainNearestPixelPicture) {
         int differences = 0;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
-                const int sourceX = x * screenWidth / width, sourceY = y * screenHeight / height;
+                // Nearest pixel: the page pixel under the centre of the target pixel.
+                const int sourceX = (2 * x + 1) * screenWidth / (2 * width);
+                const int sourceY = (2 * y + 1) * screenHeight / (2 * height);
                 const uint32_t nearest =
                     colours[page[static_cast<size_t>(sourceY) * screenWidth + sourceX]];
                 if (picture.at(x, y) != nearest) ++differences;
