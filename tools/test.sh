@@ -16,8 +16,8 @@ packages=(cmake g++ make libsdl2-dev libstb-dev libgtest-dev libbenchmark-dev py
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 ensure_packages "${packages[@]}"
-# VAPORA_WERROR=ON (as .ci/run sets it) makes every warning an error.
-werror="-DCMAKE_COMPILE_WARNING_AS_ERROR=${VAPORA_WERROR:-OFF}"
+# Every warning is an error, as in CI; VAPORA_WERROR=OFF builds through them (another compiler).
+werror="-DCMAKE_COMPILE_WARNING_AS_ERROR=${VAPORA_WERROR:-ON}"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror"
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"

@@ -37,8 +37,7 @@ void set_up_axis(ScaleAxis& axis, int sourceSize, int enlargedSize, int targetSi
     for (int s = 0; s <= sourceSize; ++s) {
         while (from < targetSize && axis.source[from] < s)
             ++from;
-        while (showing < targetSize &&
-               axis.source[showing] + (axis.share[showing] > 0 ? 1 : 0) < s)
+        while (showing < targetSize && axis.source[showing] + (axis.share[showing] > 0 ? 1 : 0) < s)
             ++showing;
         axis.firstFrom[s] = from;
         axis.firstShowing[s] = showing;
@@ -89,8 +88,7 @@ ScaleArea sharp_scale_area(const SharpScale& scale, int x1, int y1, int x2, int 
 }
 
 void sharp_scale_draw(const SharpScale& scale, const uint8_t* source, int sourceStride,
-                      const uint32_t* colours, uint32_t* target, int targetStride,
-                      ScaleArea area) {
+                      const uint32_t* colours, uint32_t* target, int targetStride, ScaleArea area) {
     const int right = std::min(area.x + area.w, scale.width);
     const int bottom = std::min(area.y + area.h, scale.height);
     const int left = std::max(area.x, 0);
@@ -115,15 +113,15 @@ void sharp_scale_draw(const SharpScale& scale, const uint8_t* source, int source
             const int column = scale.columns.source[x];
             const uint32_t columnShare = scale.columns.share[x];
             const int next = columnShare ? column + 1 : column;
-            const uint32_t top = blend(colours[upper[column] & 15], colours[upper[next] & 15],
-                                       columnShare);
+            const uint32_t upperBlend =
+                blend(colours[upper[column] & 15], colours[upper[next] & 15], columnShare);
             if (rowShare == 0) {
-                out[x] = top;
+                out[x] = upperBlend;
                 continue;
             }
-            const uint32_t under = blend(colours[lower[column] & 15], colours[lower[next] & 15],
-                                         columnShare);
-            out[x] = blend(top, under, rowShare);
+            const uint32_t under =
+                blend(colours[lower[column] & 15], colours[lower[next] & 15], columnShare);
+            out[x] = blend(upperBlend, under, rowShare);
         }
     }
 }

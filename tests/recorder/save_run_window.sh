@@ -32,23 +32,26 @@ vapora_pid=$!
 window=$(window_of "$vapora_pid")
 [[ -n $window ]] || fail "no window"
 keys() { xdotool key --window "$window" --delay 100 "$@"; }
+# Waits (20 s at most, a loaded machine is slow) until the window's title holds TEXT.
+title_says() {
+    for _ in $(seq 200); do
+        title=$(xdotool getwindowname "$window")
+        [[ $title == *"$1"* ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+title=""
 sleep 0.5
 keys ctrl+s # nothing recorded yet
-sleep 0.5
-title=$(xdotool getwindowname "$window")
-[[ $title == *"no run to save yet"* ]] || fail "before the run the title says '$title'"
+title_says "no run to save yet" || fail "before the run the title says '$title'"
 [[ $(ls "$work" | grep -c '^vapora-run') == 1 ]] || fail "a file was saved before the run began"
 keys Down Return Up Return # Isoflurane, Selection completed
 keys Up                    # the run begins
 sleep 3.5
 keys ctrl+s
 keys ctrl+s
-for _ in $(seq 50); do
-    [[ -f $work/vapora-run-002.csv ]] && break
-    sleep 0.1
-done
-title=$(xdotool getwindowname "$window")
-[[ $title == *"saved vapora-run-002.csv"* ]] || fail "the title says '$title'"
+title_says "saved vapora-run-002.csv" || fail "the title says '$title'"
 [[ $(cat "$work/vapora-run-000.csv") == mine ]] || fail "vapora-run-000.csv was replaced"
 for name in vapora-run-001.csv vapora-run-002.csv; do
     file=$work/$name

@@ -155,8 +155,8 @@ TEST(SharpScale, SampledBackAtPagePixelCentresTheTargetGivesThePageBackFrom1280x
             for (int x = 0; x < screenWidth; ++x) {
                 const int tx = static_cast<int>((x + 0.5) * size.width / screenWidth);
                 const int ty = static_cast<int>((y + 0.5) * size.height / screenHeight);
-                const bool white = (picture.at(tx, ty) & 0xFF) > 127;
-                if (white != (page[static_cast<size_t>(y) * screenWidth + x] == 15)) ++wrong;
+                const bool bright = (picture.at(tx, ty) & 0xFF) > 127;
+                if (bright != (page[static_cast<size_t>(y) * screenWidth + x] == 15)) ++wrong;
             }
         EXPECT_EQ(wrong, 0);
     }
