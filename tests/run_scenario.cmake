@@ -78,9 +78,9 @@ endif()
 
 # Every shot that has a golden image, pixel for pixel.
 file(READ ${script} script_text)
-string(REGEX MATCHALL "\n[ \t]*shot[ \t]+[^ \t\r\n]+[ \t]+[^ \t\r\n]+" shots "\n${script_text}")
+string(REGEX MATCHALL "\n[ \t]*shot(43)?[ \t]+[^ \t\r\n]+[ \t]+[^ \t\r\n]+" shots "\n${script_text}")
 foreach(shot IN LISTS shots)
-    string(REGEX REPLACE "^\n[ \t]*shot[ \t]+[^ \t\r\n]+[ \t]+" "" image "${shot}")
+    string(REGEX REPLACE "^\n[ \t]*shot(43)?[ \t]+[^ \t\r\n]+[ \t]+" "" image "${shot}")
     if(NOT EXISTS ${GOLDEN_DIR}/${image})
         continue()
     endif()

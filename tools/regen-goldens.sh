@@ -81,7 +81,7 @@ for name in "${names[@]}"; do
             cp "$work/$image" "$goldens/$image"
             shots=$((shots + 1))
         fi
-    done < <(sed -n 's/^[[:space:]]*shot[[:space:]]\+[^[:space:]]\+[[:space:]]\+\([^[:space:]]\+\).*/\1/p' "$script")
+    done < <(sed -n 's/^[[:space:]]*shot\(43\)\?[[:space:]]\+[^[:space:]]\+[[:space:]]\+\([^[:space:]]\+\).*/\2/p' "$script")
     echo "$name: status $status, $shots golden image(s)"
     if [ -s "$work/actual.err" ]; then sed 's/^/  stderr: /' "$work/actual.err"; fi
 done

@@ -5,8 +5,8 @@
 //   vapora-replay [--dir DIR] SCRIPT
 //
 // One command a line: key NAME [COUNT], type TEXT, wait MS, wait-clock HH:MM:SS,
-// shot PAGE FILE, csv FILE, screen PAGE, colours PAGE, state, machine KEY=VALUE...,
-// fail-alloc N, with PAGE 0, 1 or visual. '#' begins a comment, except in the text of `type`,
+// shot PAGE FILE, shot43 PAGE FILE, csv FILE, screen PAGE, colours PAGE, state,
+// machine KEY=VALUE..., fail-alloc N, with PAGE 0, 1 or visual. '#' begins a comment, except in the text of `type`,
 // which is the whole rest of its line. Status 2: a bad command line or script line; 3: a
 // wait-clock while nothing can move the clock; 4: a shot or csv that could not be written;
 // otherwise the program's own exit status.
@@ -79,8 +79,10 @@ const char replayUsage[] =
     "Runs the simulator headless on virtual time, with the keys and checks of a script.\n"
     "\n"
     "SCRIPT holds one command a line: key NAME [COUNT], type TEXT, wait MS,\n"
-    "wait-clock HH:MM:SS, shot PAGE FILE, csv FILE, screen PAGE, colours PAGE, state,\n"
-    "machine KEY=VALUE..., fail-alloc N; PAGE is 0, 1 or visual, and # begins a comment.\n"
+    "wait-clock HH:MM:SS, shot PAGE FILE, shot43 PAGE FILE, csv FILE, screen PAGE,\n"
+    "colours PAGE, state, machine KEY=VALUE..., fail-alloc N; PAGE is 0, 1 or visual, and #\n"
+    "begins a comment. shot writes the page at 640x350, shot43 at 1280x960 as the window's\n"
+    "Print Screen saves it.\n"
     "The same script and files give the same output, byte for byte, far faster than real\n"
     "time.\n"
     "\n"
@@ -239,12 +241,16 @@ void run_script(IdlePoint idle) {
             driver.clockWaitPending = true;
             driver.clockTargetSeconds = command.clockSeconds;
             break;
-        case ReplayCommandKind::shot: {
-            const int error = write_replay_shot(command.page, command.text.c_str());
+        case ReplayCommandKind::shot:
+        case ReplayCommandKind::shot43: {
+            const bool fourByThree = command.kind == ReplayCommandKind::shot43;
+            const int error = fourByThree
+                                  ? write_replay_shot43(command.page, command.text.c_str())
+                                  : write_replay_shot(command.page, command.text.c_str());
             if (error != 0)
                 line_error(command.lineNumber,
-                           "shot: cannot write " + replay_printable(command.text) + ": " +
-                               std::strerror(error),
+                           std::string(fourByThree ? "shot43" : "shot") + ": cannot write " +
+                               replay_printable(command.text) + ": " + std::strerror(error),
                            writeStatus);
             break;
         }

@@ -174,6 +174,7 @@ constexpr CommandSyntax commandTable[] = {
     {"wait", ReplayCommandKind::wait, 1, 1, "expects MS"},
     {"wait-clock", ReplayCommandKind::waitClock, 1, 1, "expects HH:MM:SS (hours 0 to 255)"},
     {"shot", ReplayCommandKind::shot, 2, 2, "expects PAGE FILE"},
+    {"shot43", ReplayCommandKind::shot43, 2, 2, "expects PAGE FILE"},
     {"csv", ReplayCommandKind::csv, 1, 1, "expects FILE"},
     {"screen", ReplayCommandKind::screen, 1, 1, "expects PAGE"},
     {"colours", ReplayCommandKind::colours, 1, 1, "expects PAGE"},
@@ -271,13 +272,15 @@ bool parse_arguments(const CommandSyntax& syntax, const std::vector<std::string>
         message = syntax.usage;
         return parse_clock(args[0], command.clockSeconds);
     case ReplayCommandKind::shot:
+    case ReplayCommandKind::shot43:
     case ReplayCommandKind::screen:
     case ReplayCommandKind::colours:
         if (!parse_page(args[0], command.page)) {
             message = "PAGE must be 0, 1 or visual";
             return false;
         }
-        if (syntax.kind == ReplayCommandKind::shot) return take_file_name(args[1], command, message);
+        if (syntax.kind == ReplayCommandKind::shot || syntax.kind == ReplayCommandKind::shot43)
+            return take_file_name(args[1], command, message);
         return true;
     case ReplayCommandKind::csv:
         return take_file_name(args[0], command, message);

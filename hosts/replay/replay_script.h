@@ -23,6 +23,7 @@ enum class ReplayCommandKind {
     wait,
     waitClock,
     shot,
+    shot43,
     csv,
     screen,
     colours,

@@ -1,8 +1,9 @@
 // The browser host: the visual page on the page's canvas (id "screen"), keys from the canvas's
 // keyboard events into the BIOS keyboard ring, real time from the page's clock. Every wait hands
 // the thread back to the browser through ASYNCIFY, so the page stays responsive, keys come in
-// while the program waits, and an idle program costs nothing. The canvas holds the 640x350 page
-// itself; the page (vapora.html) scales it to 4:3 without smoothing.
+// while the program waits, and an idle program costs nothing. The canvas holds as many pixels as
+// it covers on the display (the page, vapora.html, sizes it at 4:3), and the host scales the page
+// into it sharply. The icon becomes the favicon.
 //
 // For the page and its tests the host keeps Module.vapora up to date: `state` ("starting",
 // "busy", "idle" while it waits for a key with everything shown, "running" while it waits for
@@ -19,8 +20,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "display/graphics.h"
+#include "hosts/common/icon.h"
+#include "hosts/common/sharp_scale.h"
 #include "hosts/web/keymap_web.h"
 #include "model/sim_clock.h"
 #include "platform/host.h"
@@ -29,12 +33,10 @@
 
 // ---- the page's side ----------------------------------------------------------------------
 
-// The canvas's 2D context, opaque, for the page at 640x350; 0 when the page has none.
+// The canvas's 2D context, opaque; 0 when the page has none.
 EM_JS(int, web_open_screen, (), {
     var canvas = document.getElementById("screen");
     if (!canvas || !canvas.getContext) return 0;
-    canvas.width = 640;
-    canvas.height = 350;
     var context = canvas.getContext("2d", {alpha : false});
     if (!context) return 0;
     Module.vaporaContext = context;
@@ -43,14 +45,42 @@ EM_JS(int, web_open_screen, (), {
     return 1;
 });
 
-// Copies the rectangle (x, y, w, h) of the 640x350 RGBA picture at `pixels` onto the canvas.
-EM_JS(void, web_blit, (const uint8_t* pixels, int x, int y, int w, int h), {
+// The canvas's size in pixels as the page set it (width * 65536 + height); the canvas is the
+// page's to size, so that it covers whole display pixels.
+EM_JS(int, web_canvas_size, (), {
+    var canvas = document.getElementById("screen");
+    return canvas ? canvas.width * 65536 + canvas.height : 0;
+});
+
+// Copies the rectangle (x, y, w, h) of the width x height RGBA picture at `pixels` onto the
+// canvas.
+EM_JS(void, web_blit, (const uint8_t* pixels, int width, int height, int x, int y, int w, int h), {
     var context = Module.vaporaContext;
     if (!context) return;
-    var image =
-        new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 350 * 4), 640, 350);
+    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
+                              width, height);
     context.putImageData(image, 0, 0, x, y, w, h);
     Module.vapora.presents++;
+});
+
+// The size x size RGBA icon at `rgba` becomes the page's favicon.
+EM_JS(void, web_set_favicon, (const uint8_t* rgba, int size), {
+    var canvas = document.createElement("canvas");
+    canvas.width = size;
+    canvas.height = size;
+    var context = canvas.getContext("2d");
+    if (!context) return;
+    context.putImageData(
+        new ImageData(new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + size * size * 4)), size,
+                      size),
+        0, 0);
+    var link = document.querySelector("link[rel~='icon']");
+    if (!link) {
+        link = document.createElement("link");
+        link.rel = "icon";
+        document.head.appendChild(link);
+    }
+    link.href = canvas.toDataURL("image/png");
 });
 
 // The first "idle" is the agent menu that start-up opens: its time since navigation is kept.
@@ -134,7 +164,12 @@ bool redrawNeeded = true;
 uint32_t shownChangeCount = 0;
 uint8_t shownFrame[screenHeight][screenWidth] = {};
 uint32_t shownPalette[16] = {};
-uint32_t canvasPixels[screenHeight * screenWidth] = {}; // RGBA bytes in memory, as ImageData
+// The canvas's pixels, RGBA bytes in memory as ImageData wants them, and how the page is
+// scaled to them. The page caps the canvas at 1920x1440, so this stays within the module's
+// fixed memory.
+std::vector<uint32_t> canvasPixels;
+int canvasWidth = 0, canvasHeight = 0;
+SharpScale canvasScale;
 int64_t lastPresentUs = -presentIntervalUs;
 int shownSimulatedSeconds = -1;
 
@@ -144,6 +179,7 @@ int64_t now_us() {
 
 bool screen_changed() {
     if (redrawNeeded || graphics.changeCount != shownChangeCount) return true;
+    if (web_canvas_size() != canvasWidth * 65536 + canvasHeight) return true;
     for (int c = 0; c < 16; ++c)
         if (palette_rgb(c) != shownPalette[c]) return true;
     return false;
@@ -179,6 +215,14 @@ void present() {
         shownPalette[c] = rgb;
         colours[c] = canvas_colour(rgb);
     }
+    const int size = web_canvas_size();
+    if (size / 65536 != canvasWidth || size % 65536 != canvasHeight) {
+        canvasWidth = size / 65536;
+        canvasHeight = size % 65536;
+        canvasPixels.assign(static_cast<size_t>(canvasWidth) * canvasHeight, 0);
+        set_up_sharp_scale(canvasScale, screenWidth, screenHeight, canvasWidth, canvasHeight);
+        full = true;
+    }
     const uint8_t(*page)[screenWidth] = graphics.pages[graphics.visualPage & 1];
     int left = 0, right = screenWidth, top = 0, bottom = screenHeight;
     if (!full) {
@@ -200,14 +244,15 @@ void present() {
         }
     }
     if (right > left && bottom > top) {
-        for (int y = top; y < bottom; ++y) {
+        for (int y = top; y < bottom; ++y)
             std::memcpy(shownFrame[y] + left, page[y] + left, static_cast<size_t>(right - left));
-            uint32_t* row = canvasPixels + y * screenWidth;
-            for (int x = left; x < right; ++x)
-                row[x] = colours[page[y][x] & 15];
+        const ScaleArea area = sharp_scale_area(canvasScale, left, top, right, bottom);
+        if (area.w > 0 && area.h > 0) {
+            sharp_scale_draw(canvasScale, &page[0][0], screenWidth, colours, canvasPixels.data(),
+                             canvasWidth, area);
+            web_blit(reinterpret_cast<const uint8_t*>(canvasPixels.data()), canvasWidth,
+                     canvasHeight, area.x, area.y, area.w, area.h);
         }
-        web_blit(reinterpret_cast<const uint8_t*>(canvasPixels), left, top, right - left,
-                 bottom - top);
     }
     redrawNeeded = false;
     shownChangeCount = graphics.changeCount;
@@ -249,6 +294,13 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void*) {
     return EM_TRUE;
 }
 
+void set_favicon() {
+    constexpr int size = 32;
+    static uint8_t rgba[size * size * 4] = {};
+    draw_icon(size, rgba);
+    web_set_favicon(rgba, size);
+}
+
 void close_screen() {
     if (!screenOpen) return;
     emscripten_set_keydown_callback(screenTarget, nullptr, EM_TRUE, nullptr);
@@ -265,6 +317,7 @@ void host_start(int, char**) {
     if (emscripten_set_keydown_callback(screenTarget, nullptr, EM_TRUE, key_down) !=
         EMSCRIPTEN_RESULT_SUCCESS)
         host_exit(1, "the page's keyboard cannot be read");
+    set_favicon();
     if (const int nth = web_planned_allocation_failure()) dos_fail_allocation(nth);
     if (web_take_restart_mark()) dos_mark_started_by_restart();
     redrawNeeded = true;

@@ -15,13 +15,7 @@ EM_JS(void, web_run_line, (const char* line), { Module.vaporaRunLines.push(UTF8T
 EM_JS(void, web_run_download, (const char* name), {
     var blob = new Blob(Module.vaporaRunLines, {type : "text/csv"});
     Module.vaporaRunLines = null;
-    var link = document.createElement("a");
-    link.href = URL.createObjectURL(blob);
-    link.download = UTF8ToString(name);
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
+    Module.vaporaDownload(blob, UTF8ToString(name));
 });
 
 namespace {

@@ -14,11 +14,13 @@ set_target_properties(vapora-web PROPERTIES OUTPUT_NAME vapora
 
 # Blocking key reads and paced steps give the browser its thread back through ASYNCIFY. The help
 # text and the digit file are embedded, found by their plain names in the current directory.
+# The fixed memory holds the canvas's pixels (up to 1920x1440) and a 1280x960 picture as it is
+# saved.
 target_link_options(vapora-web PRIVATE
     -sASYNCIFY=1
     -sASYNCIFY_STACK_SIZE=65536
     -sENVIRONMENT=web
-    -sINITIAL_MEMORY=16777216
+    -sINITIAL_MEMORY=50331648
     -sALLOW_MEMORY_GROWTH=0
     -sEXIT_RUNTIME=0
     "SHELL:--embed-file ${CMAKE_BINARY_DIR}/vapora.txt@vapora.txt"

@@ -25,13 +25,15 @@ run_shot() {
 
 case "$case_name" in
 dev-full)
-    printf 'shot 0 /dev/full\n' >"$work/shot.script"
-    run_shot "$work/shot.script"
-    [[ $status == 4 ]] || fail "status $status, not 4"
-    [[ $message == *"shot: cannot write /dev/full: No space left on device"* ]] ||
-        fail "message: $message"
-    [[ $(wc -l <"$work/err") == 1 ]] || fail "more than one line: $message"
-    [[ -c /dev/full ]] || fail "/dev/full is no longer a device"
+    for command in shot shot43; do
+        printf '%s 0 /dev/full\n' "$command" >"$work/shot.script"
+        run_shot "$work/shot.script"
+        [[ $status == 4 ]] || fail "$command: status $status, not 4"
+        [[ $message == *"$command: cannot write /dev/full: No space left on device"* ]] ||
+            fail "$command: message: $message"
+        [[ $(wc -l <"$work/err") == 1 ]] || fail "$command: more than one line: $message"
+        [[ -c /dev/full ]] || fail "$command: /dev/full is no longer a device"
+    done
     ;;
 full-disk)
     if ! unshare -rm true 2>/dev/null; then

@@ -98,6 +98,11 @@ TEST(ReplayScript, LinesParse) {
     EXPECT_EQ(command.page, replayVisualPage);
     EXPECT_EQ(command.text, "bars.png");
 
+    ASSERT_EQ(parse("shot43 1 trend.png"), ReplayParse::command) << error;
+    EXPECT_EQ(command.kind, ReplayCommandKind::shot43);
+    EXPECT_EQ(command.page, 1);
+    EXPECT_EQ(command.text, "trend.png");
+
     ASSERT_EQ(parse("colours 1"), ReplayParse::command) << error;
     EXPECT_EQ(command.kind, ReplayCommandKind::colours);
     EXPECT_EQ(command.page, 1);
@@ -132,6 +137,8 @@ TEST(ReplayScript, BadLinesAreErrors) {
              "wait-clock 00:60:00",
              "shot 2 x.png",
              "shot 0",
+             "shot43 visual",
+             "shot43 2 x.png",
              "screen",
              "screen 3",
              "state now",

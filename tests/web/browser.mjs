@@ -10,8 +10,10 @@ import { serve } from '../../tools/static_server.mjs';
 import { decodePng } from './png.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-export const screenWidth = 640;
-export const screenHeight = 350;
+// The tests' viewport gives the canvas 1280x960 pixels, the size of the replay's shot43 pictures.
+export const screenWidth = 1280;
+export const screenHeight = 960;
+export const viewport = { width: 1280, height: 1000 };
 
 export function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -72,16 +74,18 @@ export async function press(page, name) {
   await waitIdle(page);
 }
 
-// The canvas's own 640x350 pixels, RGBA.
+// The canvas's own pixels, RGBA, at screenWidth x screenHeight.
 export async function readScreen(page) {
-  const base64 = await page.evaluate(() => {
+  const base64 = await page.evaluate(([width, height]) => {
     const canvas = document.getElementById('screen');
-    const bytes = canvas.getContext('2d').getImageData(0, 0, 640, 350).data;
+    if (canvas.width !== width || canvas.height !== height)
+      throw new Error(`the canvas is ${canvas.width}x${canvas.height}, not ${width}x${height}`);
+    const bytes = canvas.getContext('2d').getImageData(0, 0, width, height).data;
     let text = '';
     for (let i = 0; i < bytes.length; i += 0x8000)
       text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return btoa(text);
-  });
+  }, [screenWidth, screenHeight]);
   return Buffer.from(base64, 'base64');
 }
 
@@ -101,14 +105,15 @@ export function compareScreens(actual, expected) {
 }
 
 // Runs the replay driver with the same keys: each step { key, shot } types its key (if any) and
-// then, at the next idle point, writes the visual page as SHOT.png. Returns the pictures by name.
+// then, at the next idle point, writes the visual page at 1280x960 as SHOT.png (shot43, the
+// picture that the canvas shows at that size). Returns the pictures by name.
 export function replayShots(replay, dataDir, workDir, steps) {
   mkdirSync(workDir, { recursive: true });
   for (const file of ['test.tst', 'vapora.txt']) copyFileSync(join(dataDir, file), join(workDir, file));
   const lines = ['# written by the browser tests: the keys they press, and their shots'];
   for (const step of steps) {
     if (step.key) lines.push(`key ${step.key}`);
-    if (step.shot) lines.push(`shot visual ${step.shot}.png`);
+    if (step.shot) lines.push(`shot43 visual ${step.shot}.png`);
   }
   const script = join(workDir, 'shots.script');
   writeFileSync(script, lines.join('\n') + '\n');

@@ -12,9 +12,9 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   compareScreens, hostState, launchBrowser, press, readScreen, replayShots, screenHeight,
-  screenWidth, servePage, waitIdle, waitState,
+  screenWidth, servePage, viewport as pictureViewport, waitIdle, waitState,
 } from './browser.mjs';
-import { encodePng } from './png.mjs';
+import { decodePng, encodePng } from './png.mjs';
 
 const env = (name) => {
   const value = process.env[name];
@@ -71,8 +71,8 @@ after(async () => {
   server?.close();
 });
 
-async function openPage(address = url, viewport = { width: 1024, height: 800 }) {
-  const page = await browser.newPage({ viewport });
+async function openPage(address = url, viewport = pictureViewport) {
+  const page = await browser.newPage({ viewport, acceptDownloads: true });
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));
   page.on('console', (message) => {
@@ -303,24 +303,28 @@ describe('the page in chromium', () => {
     }
   });
 
-  test('the screen is shown at 4:3 without smoothing, fitted to the window, focus shown, full screen', async () => {
+  test('the screen is shown at 4:3, one canvas pixel a display pixel, fitted to the window, focus shown, full screen', async () => {
     const page = await openPage(url, { width: 1000, height: 700 });
     await waitIdle(page);
     const box = () => page.evaluate(() => {
       const canvas = document.getElementById('screen');
       const keys = document.getElementById('keys');
       return { width: canvas.clientWidth, height: canvas.clientHeight,
-        keysHeight: keys.offsetHeight, rendering: getComputedStyle(canvas).imageRendering };
+        canvasWidth: canvas.width, canvasHeight: canvas.height, keysHeight: keys.offsetHeight };
     });
     let shown = await box();
-    assert.equal(shown.rendering, 'pixelated');
     assert.equal(shown.width * 3, shown.height * 4);
+    // The program scales the page into the canvas itself: nothing is left for the browser to
+    // stretch.
+    assert.equal(shown.canvasWidth, shown.width);
+    assert.equal(shown.canvasHeight, shown.height);
     assert.ok(shown.height <= 700 - shown.keysHeight && shown.height >= 700 - shown.keysHeight - 3);
     await page.setViewportSize({ width: 500, height: 900 });
     await page.waitForFunction(() => document.getElementById('screen').clientWidth <= 500);
     shown = await box();
     assert.equal(shown.width * 3, shown.height * 4);
     assert.ok(shown.width >= 496);
+    assert.equal(shown.canvasWidth, shown.width);
     // Without focus the page says how to get it back; a click gives it.
     await page.evaluate(() => document.getElementById('screen').blur());
     assert.ok(await page.isVisible('#hint'));
@@ -333,6 +337,36 @@ describe('the page in chromium', () => {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     await page.click('#full');
     await page.waitForFunction(() => !document.fullscreenElement);
+    await page.close();
+  });
+
+  test('Save picture downloads the page at 1280x960, the replay\'s shot43 of the same keys', async () => {
+    const page = await openPage();
+    await waitIdle(page);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-picture')]);
+    assert.equal(download.suggestedFilename(), 'vapora-000.png');
+    const path = join(workDir, 'saved-picture.png');
+    await download.saveAs(path);
+    const picture = decodePng(readFileSync(path));
+    assert.equal(picture.width, 1280);
+    assert.equal(picture.height, 960);
+    const { count } = compareScreens(picture.rgba, shots['agent-menu']);
+    assert.equal(count, 0, `${count} pixels of the saved picture differ from the replay's`);
+    // The keyboard stays with the program.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('the title names the program, and the favicon is its icon', async () => {
+    const page = await openPage();
+    await waitIdle(page);
+    assert.equal(await page.title(), 'vapora - inhaled anaesthetic uptake');
+    const icon = await page.evaluate(() => document.querySelector("link[rel~='icon']").href);
+    assert.match(icon, /^data:image\/png;base64,/);
+    const png = decodePng(Buffer.from(icon.split(',')[1], 'base64'));
+    assert.equal(png.width, 32);
+    assert.equal(png.height, 32);
     await page.close();
   });
 });
