@@ -76,12 +76,16 @@ if(EXISTS ${SCENARIO_DIR}/${NAME}.expected-stderr)
     endif()
 endif()
 
-# Every shot that has a golden image, pixel for pixel.
+# Every shot, pixel for pixel against its golden image; a shot without one fails, so that no
+# picture goes unchecked.
 file(READ ${script} script_text)
 string(REGEX MATCHALL "\n[ \t]*shot(43)?[ \t]+[^ \t\r\n]+[ \t]+[^ \t\r\n]+" shots "\n${script_text}")
 foreach(shot IN LISTS shots)
     string(REGEX REPLACE "^\n[ \t]*shot(43)?[ \t]+[^ \t\r\n]+[ \t]+" "" image "${shot}")
     if(NOT EXISTS ${GOLDEN_DIR}/${image})
+        set(failed TRUE)
+        message("${NAME}: the shot ${image} has no golden image "
+            "(tools/regen-goldens.sh ${NAME} writes it)")
         continue()
     endif()
     if(NOT EXISTS ${WORK_DIR}/${image})

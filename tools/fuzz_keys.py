@@ -28,6 +28,8 @@ import subprocess
 import sys
 import time
 
+from replay_states import replay_states
+
 EXIT_STATUSES = {0, 1, 2, 10, 51, 52, 53, 54, 55, 254, 255}  # the program's exit table
 SANITIZER_STATUS = 86
 MARKER_EVERY_KEYS = 50  # a `state` line after about this many keys shows how far a run got
@@ -306,14 +308,12 @@ def check_run(seed, run, keys, replay, work, timeout):
     # The markers: how far the run got, and what it went through.
     seen = {"markers": 0, "speeds": set(), "calculationFailed": False, "maxSampleIndex": 0,
             "maxClockHours": 0, "userAgent": False, "trendPageRunning": False}
-    for line in lines:
-        if not line.startswith("{"):
-            continue
-        try:
-            state = json.loads(line)
-        except ValueError:
-            problems.append("a state line that is not JSON")
-            continue
+    try:
+        states = replay_states(lines)
+    except ValueError:
+        problems.append("a state that is not JSON")
+        states = []
+    for state in states:
         seen["markers"] += 1
         if state["simulationRunning"]:
             factor = [1, 10, 60 if state["fastMachine"] else 20][state["clockSpeed"]]

@@ -15,13 +15,14 @@ row at that minute and the state at that minute must give the same FA/FI to the 
 """
 import argparse
 import csv
-import json
 import math
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+
+from replay_states import replay_states
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPT = os.path.join(ROOT, "docs", "figures", "validation.script")
@@ -56,7 +57,7 @@ def run_program(build, work):
                           capture_output=True, text=True)
     if done.returncode != 0:
         fail("vapora-replay ended with %d: %s" % (done.returncode, done.stderr.strip()))
-    states = [json.loads(line) for line in done.stdout.splitlines() if line.startswith("{")]
+    states = replay_states(done.stdout.splitlines())
     with open(os.path.join(work, "validation.csv"), newline="") as f:
         rows = list(csv.DictReader(f))
     return states, rows

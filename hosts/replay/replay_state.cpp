@@ -39,11 +39,28 @@ std::string replay_clock_text(int32_t seconds) {
 
 namespace {
 
-void append_field(std::string& out, const char* name) {
-    if (out.size() > 1) out += ',';
-    out += '"';
-    out += name;
-    out += "\":";
+// An object written one field a line, so that a scenario's diff points at the field that
+// changed; arrays stay on the line of their field.
+struct JsonObject {
+    std::string text = "{";
+    const char* fieldStart = "\n  "; // a new line and the fields' indent
+    bool empty = true;
+};
+
+void append_field(JsonObject& object, const char* name) {
+    if (!object.empty) object.text += ',';
+    object.empty = false;
+    object.text += object.fieldStart;
+    object.text += '"';
+    object.text += name;
+    object.text += "\": ";
+}
+
+// Ends the object; closingIndent is the indent of the line of its brace.
+void close_object(JsonObject& object, const char* closingIndent) {
+    object.text += '\n';
+    object.text += closingIndent;
+    object.text += '}';
 }
 
 void append_int(std::string& out, long value) {
@@ -52,14 +69,14 @@ void append_int(std::string& out, long value) {
     out += text;
 }
 
-void append_float_field(std::string& out, const char* name, double value) {
-    append_field(out, name);
-    append_json_number(out, value);
+void append_float_field(JsonObject& object, const char* name, double value) {
+    append_field(object, name);
+    append_json_number(object.text, value);
 }
 
-void append_int_field(std::string& out, const char* name, long value) {
-    append_field(out, name);
-    append_int(out, value);
+void append_int_field(JsonObject& object, const char* name, long value) {
+    append_field(object, name);
+    append_int(object.text, value);
 }
 
 void append_float_array(std::string& out, const float* values, int count) {
@@ -72,7 +89,8 @@ void append_float_array(std::string& out, const float* values, int count) {
 }
 
 std::string patient_json() {
-    std::string out = "{";
+    JsonObject out;
+    out.fieldStart = "\n    ";
     append_float_field(out, "weight", patient.weight);
     append_int_field(out, "sex", patient.sex);
     append_float_field(out, "build", patient.build);
@@ -95,41 +113,42 @@ std::string patient_json() {
     append_float_field(out, "tissue4Size", patient.tissue4Size);
     append_float_field(out, "tissue5Size", patient.tissue5Size);
     append_field(out, "timeConstant");
-    out += '[';
+    out.text += '[';
     for (int t = 0; t < tissueCount; ++t) {
-        if (t) out += ',';
-        append_float_array(out, patient.timeConstant[t], agentSlots);
+        if (t) out.text += ',';
+        append_float_array(out.text, patient.timeConstant[t], agentSlots);
     }
-    out += "]}";
-    return out;
+    out.text += ']';
+    close_object(out, "  ");
+    return out.text;
 }
 
 } // namespace
 
 void print_replay_state() {
-    std::string out = "{";
+    JsonObject out;
     append_int_field(out, "simulationRunning", simulationRunning);
     append_field(out, "clock");
-    out += '"' + replay_clock_text(replay_clock_seconds()) + '"';
+    out.text += '"' + replay_clock_text(replay_clock_seconds()) + '"';
     append_int_field(out, "clockSpeed", clockSpeed);
     append_int_field(out, "fastMachine", fastMachine);
     append_float_field(out, "inspiredSetting", inspiredSetting);
     append_float_field(out, "baseStep", baseStep);
     append_float_field(out, "modelMinutes", modelMinutes);
     append_field(out, "displayed");
-    out += '[';
+    out.text += '[';
     bool first = true;
     for (const DisplayedEntry& entry : displayedAgents.entries) {
         if (entry.agent == 0) continue;
-        if (!first) out += ',';
+        if (!first) out.text += ',';
         first = false;
-        out += '[';
-        append_int(out, entry.agent);
-        out += ',';
-        append_int(out, entry.withN2O);
-        out += ']';
+        out.text += '[';
+        append_int(out.text, entry.agent);
+        out.text += ',';
+        append_int(out.text, entry.withN2O);
+        out.text += ']';
     }
-    out += ']';
+    out.text += ']';
     append_int_field(out, "simulatedAgentCount", simulatedAgentCount);
     append_int_field(out, "visualPage", visualPage);
     append_int_field(out, "activeMenuKey", activeMenuKey);
@@ -137,14 +156,14 @@ void print_replay_state() {
     append_int_field(out, "sampleIndex", sampleIndex);
     append_int_field(out, "trendSpan", trendSpan);
     append_field(out, "organShown");
-    out += '[';
+    out.text += '[';
     for (int o = 0; o < 4; ++o) {
-        if (o) out += ',';
-        append_int(out, organShown[o]);
+        if (o) out.text += ',';
+        append_int(out.text, organShown[o]);
     }
-    out += ']';
+    out.text += ']';
     append_field(out, "patient");
-    out += patient_json();
+    out.text += patient_json();
     const struct {
         const char* name;
         const float* values;
@@ -155,8 +174,9 @@ void print_replay_state() {
     };
     for (const auto& array : arrays) {
         append_field(out, array.name);
-        append_float_array(out, array.values, seriesCount);
+        append_float_array(out.text, array.values, seriesCount);
     }
-    out += "}\n";
-    std::fputs(out.c_str(), stdout);
+    close_object(out, "");
+    out.text += '\n';
+    std::fputs(out.text.c_str(), stdout);
 }

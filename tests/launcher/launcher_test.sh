@@ -402,7 +402,7 @@ case_simulator_on_full_filesystem_inside() {
         >replay.out 2>replay.err
     status=$?
     expect_status_0
-    grep -q '"activeMenuKey":32' replay.out || fail "the keys did not arrive: $(cat replay.out)"
+    grep -q '"activeMenuKey": 32' replay.out || fail "the keys did not arrive: $(cat replay.out)"
     expect_one_line replay.err "keyboard buffer .* cannot be written (No space left on device)"
 }
 

@@ -8,10 +8,13 @@ gives, formatted as the file formats it (exact text, not approximately).
 OUTPUT is the replay's standard output, CSV the file it saved, EXPECTED_HEADER a file with the
 header row as it must stand."""
 import csv
-import json
 import math
+import os
 import struct
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from replay_states import replay_states  # noqa: E402
 
 AGENTS = ["Isoflurane", "Halothane", "Enflurane", "Diethyl ether", "Chloroform",
           "Cyclopropane", "Trichloroethylene"]
@@ -59,7 +62,7 @@ def expected_row(state):
 
 def main():
     output, csv_path, header_path = sys.argv[1:4]
-    states = [json.loads(line) for line in open(output) if line.startswith("{")]
+    states = replay_states(open(output))
     raw = open(csv_path, "rb").read()
     failures = []
     if b"\r\n" not in raw or raw.replace(b"\r\n", b"").count(b"\n"):

@@ -218,21 +218,31 @@ void run_replay(const std::string& script, bool killAtState) {
         log_line("replay cannot be run");
         return;
     }
-    // Line by line; of a "state" line only the key of the menu in use is logged. When asked to,
-    // the replay is killed at the first one, while it is stuck writing the output that follows
-    // into the full pipe.
+    // Line by line; of a state (the lines from "{" to "}") only the key of the menu in use is
+    // logged. When asked to, the replay is killed at the end of the first one, while it is stuck
+    // writing the output that follows into the full pipe.
     FILE* output = fdopen(pipeEnds[0], "r");
     char line[65536];
+    bool inState = false;
+    int menuKey = -1;
     while (std::fgets(line, sizeof line, output)) {
         line[std::strcspn(line, "\n")] = '\0';
-        const bool state = line[0] == '{';
-        if (state) {
-            const char* field = std::strstr(line, "\"activeMenuKey\":");
-            log_line("replay| state activeMenuKey=%d", field ? std::atoi(field + 16) : -1);
-        } else {
-            log_line("replay| %s", line);
+        if (!inState && std::strcmp(line, "{") == 0) {
+            inState = true;
+            menuKey = -1;
+            continue;
         }
-        if (state && killAtState) {
+        if (!inState) {
+            log_line("replay| %s", line);
+            continue;
+        }
+        constexpr const char* menuKeyField = "  \"activeMenuKey\": ";
+        if (std::strncmp(line, menuKeyField, std::strlen(menuKeyField)) == 0)
+            menuKey = std::atoi(line + std::strlen(menuKeyField));
+        if (std::strcmp(line, "}") != 0) continue;
+        inState = false;
+        log_line("replay| state activeMenuKey=%d", menuKey);
+        if (killAtState) {
             kill(child, SIGKILL);
             break;
         }
