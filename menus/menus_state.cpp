@@ -2,6 +2,7 @@
 #include "menus/menus.h"
 
 #include "menus/key_values.h"
+#include "menus/popup.h"
 
 int16_t activeMenuKey = noActiveMenu;
 
@@ -16,4 +17,6 @@ void menus_reset() {
     parameterAgent = 1;
     userAgentDefined = 0;
     activeMenuKey = noActiveMenu;
+    listEscaped = 0;
+    helpRequested = 0;
 }

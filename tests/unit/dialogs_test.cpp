@@ -12,6 +12,7 @@
 #include "display/graphics.h"
 #include "display/pages.h"
 #include "menus/agent_parameters.h"
+#include "menus/key_values.h"
 #include "menus/menus.h"
 #include "model/agents.h"
 #include "model/patient.h"
@@ -44,7 +45,6 @@ class DialogTest : public ::testing::Test {
     void SetUp() override {
         reset_program_state();
         workRecord = AgentRecord{};
-        activeMenuKey = 32;
         set_active_page(0);
         set_visual_page(0);
     }
@@ -141,7 +141,7 @@ TEST_F(DialogTest, PatientEditorEndsOnEnterEscOrHelp) {
     };
     for (const EditorEndCase& c : cases) {
         SetUp();
-        activeMenuKey = 112;
+        activeMenuKey = menuKeyPatient;
         test_host_type("66"); // weight 80: there is no undo, whatever ends the dialog
         test_host_key(c.key);
         patient_editor();
@@ -581,7 +581,7 @@ TEST_F(DialogTest, EditorLeftWithoutEnterDefinesNothing) {
         {"Esc", keyEsc, false}, {"h", 'h', true}, {"H", 'H', true}, {"F1", keyF1, true}};
     for (const EditorLeaveCase& c : cases) {
         SetUp();
-        activeMenuKey = 97;
+        activeMenuKey = menuKeyAgent;
         queue({keyRight, keyDown, keyRight, c.key}); // base Halothane, its MAC changed
         EXPECT_EQ(0, user_agent_editor()) << c.what;
         EXPECT_EQ(2, parameterAgent) << c.what; // the base agent last chosen stays

@@ -19,6 +19,7 @@
 #include "display/graphics.h"
 #include "display/pages.h"
 #include "display/plots.h"
+#include "menus/key_values.h"
 #include "menus/menus.h"
 #include "model/agents.h"
 #include "model/sim_clock.h"
@@ -132,7 +133,6 @@ class HelpViewer : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_program_state();
-        activeMenuKey = 32;
         if (!digitImages) load_digit_images();
         char pattern[] = "/tmp/vapora-help-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
@@ -190,7 +190,7 @@ TEST_F(HelpViewer, EnterTurnsToTheNextPage) {
 
 TEST_F(HelpViewer, PagesEndAtTheLastFormFeedAndTheMenuComesBack) {
     write_help(twoPages);
-    activeMenuKey = 112;
+    activeMenuKey = menuKeyPatient;
     test_host_key(keyEnter);
     test_host_key(keyEnter); // the prompt of the last page, shown once
     help_viewer();
@@ -273,7 +273,7 @@ TEST_F(HelpViewer, ReadsTheFileInTheCurrentDirectoryFirst) {
 TEST_F(HelpViewer, MissingFileTouchesNoPage) {
     // The build puts a help text beside the executable, where the lookup would find it.
     dos_use_data_fallbacks(false);
-    activeMenuKey = 116;
+    activeMenuKey = menuKeyClock;
     clockSpeed = 1;
     visualPage = 1;
     set_visual_page(1);

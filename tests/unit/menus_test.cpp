@@ -12,6 +12,7 @@
 
 #include "display/graphics.h"
 #include "display/pages.h"
+#include "menus/key_values.h"
 #include "menus/menus.h"
 #include "menus/popup.h"
 #include "model/agents.h"
@@ -105,9 +106,6 @@ class MenusTest : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_program_state();
-        activeMenuKey = 32;
-        listEscaped = 0;
-        helpRequested = 0;
         paint_pattern(5, 11, 1);
     }
     // After a menu: the help request handed on as the key h, or activeMenuKey back to space.
@@ -117,7 +115,7 @@ class MenusTest : public ::testing::Test {
             ASSERT_TRUE(console_key_waiting()) << what;
             EXPECT_EQ(console_read_byte(), 'h') << what;
         } else {
-            EXPECT_EQ(activeMenuKey, 32) << what;
+            EXPECT_EQ(activeMenuKey, noActiveMenu) << what;
         }
         EXPECT_FALSE(console_key_waiting()) << what;
     }
@@ -181,7 +179,7 @@ TEST_F(AgentMenuTest, ChoosingAndRemovingPairs) {
         for (size_t i = 0; i < c.end.size(); ++i)
             expected.entries[i] = c.end[i];
         expected.displayedCount = static_cast<uint8_t>(c.end.size());
-        activeMenuKey = 'a';
+        activeMenuKey = menuKeyAgent;
         queue(c.words);
 
         agent_menu();
@@ -194,7 +192,7 @@ TEST_F(AgentMenuTest, ChoosingAndRemovingPairs) {
 TEST_F(AgentMenuTest, HelpWithAPairDisplayedClosesTheMenuAndPushesH) {
     for (uint16_t help : {keyF1, uint16_t('h'), uint16_t('H')}) {
         set_displayed({{1, 0}});
-        activeMenuKey = 'a';
+        activeMenuKey = menuKeyAgent;
         queue({keyDown, keyDown, help});
         agent_menu();
         EXPECT_EQ(displayed_text(displayedAgents), "(1,0)(0,0)(0,0) count 1");
@@ -407,14 +405,14 @@ TEST_F(ExitMenuDeathTest, EscAndHelpContinueWhereverTheBarIs) {
     // In a child process, so that a menu that wrongly quits cannot end the test run: the child
     // ends with 'h' when the help request was handed on, with 32 when activeMenuKey went back.
     for (const Case& c : cases) {
-        activeMenuKey = 'e';
+        activeMenuKey = menuKeyExit;
         queue(c.words);
         EXPECT_EXIT(
             {
                 exit_menu();
                 const bool handed = activeMenuKey == 'e' && console_key_waiting() &&
                                     console_read_byte() == 'h' && !console_key_waiting();
-                const bool back = activeMenuKey == 32 && !console_key_waiting();
+                const bool back = activeMenuKey == noActiveMenu && !console_key_waiting();
                 std::exit(handed ? 'h' : back ? 32 : 1);
             },
             testing::ExitedWithCode(c.help ? 'h' : 32), "")
@@ -486,7 +484,7 @@ TEST_F(ClockMenuTest, TheHighlightedLineIsTakenWhateverEndsTheLoop) {
         for (int i = 0; i < 3; ++i)
             clockSpeedMarks[i] = i == c.startSpeed ? 1 : 0;
         clockSpeed = static_cast<uint8_t>(c.startSpeed);
-        activeMenuKey = 't';
+        activeMenuKey = menuKeyClock;
         queue(c.words);
         clock_menu();
         EXPECT_EQ(clockSpeed, c.speed) << c.what;
@@ -587,7 +585,7 @@ TEST_F(OrganMenuTest, OrganLinesToggleAndContinueCloses) {
     for (const Case& c : cases) {
         for (int i = 0; i < 4; ++i)
             organShown[i] = static_cast<uint8_t>(c.start[i] - '0');
-        activeMenuKey = 'o';
+        activeMenuKey = menuKeyOrgans;
         queue(c.words);
         organ_menu();
         EXPECT_EQ(organs_text(), c.end) << c.what;

@@ -45,11 +45,20 @@ TEST_F(ModelTest, UserAgentSlotIsNeitherSimulatedNorNamedUntilDefined) {
 }
 
 TEST_F(ModelTest, MacScaleGivesFortyUnitsPerMacForSimulatedSlotsOnly) {
+    // One MAC of an agent is its mac / 100 as a partial pressure; on every scale of the pages
+    // that is 40 units, for each simulated agent, and the user agent's slot has no scale until
+    // it is simulated.
     compute_mac_scales();
-    EXPECT_EQ(macScale[0], static_cast<float>(1.15f * 0.00025L));
-    EXPECT_NEAR(0.0115 / macScale[0], 40.0, 1e-4);
-    EXPECT_NEAR(0.0192 / macScale[3], 40.0, 1e-4); // Diethyl ether at 1 MAC
+    for (int s = 0; s < simulatedAgentCount; ++s) {
+        const double oneMac = static_cast<double>(agentTable[s].mac) / 100.0;
+        EXPECT_NEAR(oneMac / static_cast<double>(macScale[s]), 40.0, 1e-4) << "slot " << s;
+        EXPECT_NEAR(2 * oneMac / static_cast<double>(macScale[s]), 80.0, 2e-4) << "slot " << s;
+    }
     EXPECT_EQ(macScale[7], 0.0f);
+    agentTable[7].mac = 6.0f; // a user agent, then simulated
+    simulatedAgentCount = 8;
+    compute_mac_scales();
+    EXPECT_NEAR(0.06 / static_cast<double>(macScale[7]), 40.0, 1e-4);
 }
 
 // ---- patient ---------------------------------------------------------------------------------

@@ -28,7 +28,6 @@ class RecorderTest : public ::testing::Test {
         displayedAgents.displayedCount = 1;
         simulationRunning = 1;
     }
-    void TearDown() override { inspiredSetting = 0; }
 
     // One plot tick: the clock moves by the speed factor, then the pass ends.
     static void tick() {
