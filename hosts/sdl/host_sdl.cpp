@@ -16,6 +16,7 @@
 #include "hosts/common/save_picture.h"
 #include "hosts/common/save_run.h"
 #include "hosts/common/sharp_scale.h"
+#include "hosts/common/window_size.h"
 #include "hosts/posix/exec.h"
 #include "hosts/sdl/keymap_sdl.h"
 #include "hosts/sdl/usage_sdl.h"
@@ -36,9 +37,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr int viewWidth = 640; // the EGA picture is shown 4:3, each pixel 480/350 tall
 constexpr int viewHeight = 480;
-constexpr int windowStepWidth = 160; // window sizes offered at start: 4:3 in steps of 160x120
-constexpr int windowStepHeight = 120;
-constexpr int titleBarRoom = 48; // left of the usable height for a title bar and a panel
 constexpr int iconSize = 64;
 constexpr int64_t presentIntervalUs = 1000000 / 60;
 constexpr int64_t pumpIntervalUs = 1000; // the main loop may poll far more often than this
@@ -441,17 +439,6 @@ void wait_until(int64_t deadlineUs) {
     if (SDL_WaitEventTimeout(&event, static_cast<int>(remainingUs / 1000))) handle_event(event);
 }
 
-// The size the window opens at: the largest 4:3 size in steps of 160x120 whose width fits the
-// usable width and whose height leaves room for a title bar and a panel, never below 640x480
-// (960x720 on a 1024x768 display, 1280x960 on 1280x1024 and on 1920x1080).
-SDL_Rect start_window_size(int usableWidth, int usableHeight) {
-    const int steps = std::min(usableWidth / windowStepWidth,
-                               (usableHeight - titleBarRoom) / windowStepHeight);
-    const int least = viewWidth / windowStepWidth;
-    const int chosen = std::max(steps, least);
-    return SDL_Rect{0, 0, chosen * windowStepWidth, chosen * windowStepHeight};
-}
-
 // The icon drawn by our own code; a window without one is no failure.
 void set_window_icon() {
     static uint8_t rgba[iconSize * iconSize * 4] = {};
@@ -490,9 +477,9 @@ void open_video() {
 
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
-    const SDL_Rect size = start_window_size(usable.w, usable.h);
-    window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                              size.h, SDL_WINDOW_RESIZABLE);
+    const WindowSize size = start_window_size(usable.w, usable.h);
+    window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              size.width, size.height, SDL_WINDOW_RESIZABLE);
     if (!window) fail_to_start("the window cannot be opened");
     title_attach(window);
     set_window_icon();
