@@ -28,7 +28,7 @@ void draw_clock_readout() {
     shownClockLength = length;
     for (int page = 0; page <= 1; ++page) {
         set_active_page(page);
-        set_text_colour(10);
+        set_text_colour(titleColour);
         output_text_at(1, 50, text);
     }
 }

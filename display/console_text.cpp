@@ -7,7 +7,7 @@
 namespace {
 
 // The console's own text colour: white reads well on the help viewer's blue background.
-constexpr int consoleTextColour = 15;
+constexpr int consoleTextColour = colourWhite;
 
 // The console position may lie one column past the last (a wrap that waits for the next
 // character), which the graphics text position cannot hold; it is kept here and taken over from

@@ -52,8 +52,8 @@ void restore_mode_defaults() {
     std::memset(graphics.pages, 0, sizeof graphics.pages);
     graphics.activePage = 0;
     graphics.visualPage = 0;
-    graphics.colour = 15;
-    graphics.textColour = 15;
+    graphics.colour = colourWhite;
+    graphics.textColour = colourWhite;
     graphics.lineStyle = 0xFFFF;
     graphics.fillMaskOn = false;
     std::memset(graphics.fillMask, 0, sizeof graphics.fillMask);

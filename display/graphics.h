@@ -11,6 +11,24 @@ constexpr int textColumns = 80;
 constexpr int cellWidth = 8;
 constexpr int cellHeight = 14;
 
+// The sixteen colour numbers of the EGA's default palette.
+constexpr int colourBlack = 0;
+constexpr int colourBlue = 1;
+constexpr int colourGreen = 2;
+constexpr int colourCyan = 3;
+constexpr int colourRed = 4;
+constexpr int colourMagenta = 5;
+constexpr int colourBrown = 6;
+constexpr int colourLightGrey = 7;
+constexpr int colourDarkGrey = 8;
+constexpr int colourLightBlue = 9;
+constexpr int colourLightGreen = 10;
+constexpr int colourLightCyan = 11;
+constexpr int colourLightRed = 12;
+constexpr int colourLightMagenta = 13;
+constexpr int colourYellow = 14;
+constexpr int colourWhite = 15;
+
 // put_image actions
 constexpr int putOr = 0;      // ORs colour numbers
 constexpr int putInvert = 2;  // draws colour c as 15 - c (the highlight)
@@ -23,9 +41,9 @@ struct GraphicsState {
     uint8_t pages[2][screenHeight][screenWidth] = {}; // colour numbers 0..15
     int activePage = 0;
     int visualPage = 0;
-    int videoMode = -1; // -1 until mode 16 is set, -1 again at the end
-    int colour = 15;    // lines and fills
-    int textColour = 15;
+    int videoMode = -1;       // -1 until mode 16 is set, -1 again at the end
+    int colour = colourWhite; // lines and fills
+    int textColour = colourWhite;
     uint16_t lineStyle = 0xFFFF;
     bool fillMaskOn = false;
     uint8_t fillMask[8] = {};

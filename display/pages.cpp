@@ -9,7 +9,9 @@
 #include "model/agents.h"
 
 int16_t visualPage = 0;
-const uint8_t agentColour[9] = {0, 13, 12, 14, 7, 10, 4, 11, 9};
+const uint8_t agentColour[9] = {colourBlack,  colourLightMagenta, colourLightRed,
+                                colourYellow, colourLightGrey,    colourLightGreen,
+                                colourRed,    colourLightCyan,    colourLightBlue};
 const uint8_t organMarkGlyphs[4] = {3, 4, 5, 6};
 uint8_t organShown[4] = {1, 1, 1, 1};
 uint8_t organMarkImages[4][60] = {};
@@ -157,7 +159,7 @@ void draw_trend_page_frame() {
 }
 
 void capture_organ_marks() {
-    set_text_colour(15);
+    set_text_colour(colourWhite);
     draw_organ_marks();
     for (int i = 0; i < 4; ++i)
         get_image(488, 28 + 14 * i, 495, 41 + 14 * i, organMarkImages[i]);
@@ -172,11 +174,11 @@ void draw_organ_marks() {
 }
 
 void draw_organ_legend() {
-    set_text_colour(11);
+    set_text_colour(menuTextColour);
     output_text_at(2, 63, "rgans displayed");
     set_text_colour(hotKeyColour);
     output_text_at(2, 62, "O");
-    set_text_colour(11);
+    set_text_colour(menuTextColour);
     for (int i = 0; i < 4; ++i)
         output_text_at(3 + i, 62, organItemTexts[i]);
     draw_organ_marks();
@@ -196,13 +198,13 @@ void draw_agent_line() {
         }
     }
     set_active_page(visualPage);
-    set_text_colour(11);
+    set_text_colour(menuTextColour);
 }
 
 void clear_bar_columns() {
     empty_bar_tops();
     set_active_page(0);
-    set_colour(0);
+    set_colour(colourBlack);
     for (int k = 1; k <= 6; ++k) {
         const int x = k == 1 ? 47 : 88 * k + 7;
         fill_rectangle(x, 50, x + 30, 315);

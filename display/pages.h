@@ -4,17 +4,21 @@
 
 #include <cstdint>
 
+#include "display/graphics.h"
+
 extern int16_t visualPage;
 
-constexpr int hotKeyColour = 12;
-constexpr int menuTextColour = 11;
-constexpr int frameColour = 15;
-constexpr int labelColour = 15;
-constexpr int speedLabelColour = 12;
-extern const uint8_t agentColour[9]; // by agent number 1..8
+constexpr int hotKeyColour = colourLightRed;
+constexpr int menuTextColour = colourLightCyan; // also the text of the dialogs and lists
+constexpr int frameColour = colourWhite;
+constexpr int labelColour = colourWhite;
+constexpr int speedLabelColour = colourLightRed;
+constexpr int highlightColour = colourYellow; // the selected row of a dialog, a list's hints
+constexpr int titleColour = colourLightGreen; // a list's title and the clock readout
+extern const uint8_t agentColour[9];          // by agent number 1..8
 
 extern const uint8_t organMarkGlyphs[4];
-extern uint8_t organShown[4];          // Arterial, Brain, Muscle, Fat
+extern uint8_t organShown[4]; // Arterial, Brain, Muscle, Fat
 // The organ lines of the legend, which are also the organ menu's lines over it.
 extern const char* const organItemTexts[4];
 extern uint8_t organMarkImages[4][60]; // 8x14 images, captured at start-up

@@ -14,9 +14,9 @@ namespace {
 constexpr int16_t agentMenuColumn = 8;
 constexpr int16_t agentMenuWidth = 28;
 constexpr int agentMenuItemCount = 20;
-constexpr int agentTitleColour = 10;
-constexpr int agentCompletedColour = 14;
-constexpr int agentLineColour = 11;
+constexpr int agentTitleColour = titleColour;
+constexpr int agentCompletedColour = highlightColour;
+constexpr int agentLineColour = menuTextColour;
 
 // The list is opened over blank texts, so its width is that of the blank text whatever the names.
 const char* const blankItem = "                            ";

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/graphics.h"
+#include "display/pages.h"
 #include "menus/key_values.h"
 #include "menus/menus.h"
 #include "menus/popup.h"
@@ -57,8 +58,8 @@ void draw_parameter_row(int16_t row) {
 // The frame, labels and values both dialogs share; returns the saved screen under the box.
 void* open_parameter_box(const char* title, int16_t height) {
     parameterLabels[0] = title;
-    void* image = box_open(28, 1, 33, height, 11);
-    set_text_colour(11);
+    void* image = box_open(28, 1, 33, height, menuTextColour);
+    set_text_colour(menuTextColour);
     for (int16_t row = 0; row <= lastParameterRow; ++row) {
         output_text_at(parameter_text_row(row), labelColumn, parameterLabels[row]);
     }
@@ -101,9 +102,9 @@ void step_parameter_agent(int16_t delta) {
     if (parameterAgent == 0) parameterAgent = highest;
     if (parameterAgent > highest) parameterAgent = 1;
     load_parameter_agent(parameterAgent);
-    set_text_colour(11);
+    set_text_colour(menuTextColour);
     draw_parameter_values();
-    set_text_colour(14);
+    set_text_colour(highlightColour);
 }
 
 void step_parameter_value(int16_t row, int16_t delta) {
@@ -129,7 +130,7 @@ void agent_parameters_viewer() {
         if (is_dialog_right(value)) step_parameter_agent(+1);
     } while (value != charEsc && value != charEnter);
     box_close(28, 1, image);
-    set_text_colour(11);
+    set_text_colour(menuTextColour);
 }
 
 int16_t user_agent_editor() {
@@ -137,7 +138,7 @@ int16_t user_agent_editor() {
     output_text_at(10, labelColumn, "Key \x18 \x19 to select parameter");
     output_text_at(11, labelColumn, "Key \x1b \x1a to change value");
     output_text_at(12, labelColumn, "Key \x11\xd9 to finish");
-    set_text_colour(14);
+    set_text_colour(highlightColour);
     draw_parameter_row(0);
 
     int16_t current = 0;
@@ -150,14 +151,14 @@ int16_t user_agent_editor() {
             break;
         }
         if (is_dialog_down(value) || is_dialog_up(value)) {
-            set_text_colour(11);
+            set_text_colour(menuTextColour);
             draw_parameter_row(current);
             if (is_dialog_down(value)) {
                 current = current == lastParameterRow ? 0 : current + 1;
             } else {
                 current = current == 0 ? lastParameterRow : current - 1;
             }
-            set_text_colour(14);
+            set_text_colour(highlightColour);
             draw_parameter_row(current);
         } else if (is_dialog_left(value) || is_dialog_right(value)) {
             const int16_t delta = is_dialog_left(value) ? -1 : +1;
@@ -167,7 +168,7 @@ int16_t user_agent_editor() {
             } else {
                 step_parameter_value(current, delta);
             }
-            set_text_colour(14);
+            set_text_colour(highlightColour);
             draw_parameter_value(current);
         }
     }
@@ -191,13 +192,13 @@ int16_t user_agent_editor() {
             std::memcpy(userAgentName, previousName, sizeof userAgentName);
         }
     }
-    set_text_colour(11);
+    set_text_colour(menuTextColour);
     return userAgentDefined;
 }
 
 void enter_user_agent_name() {
-    void* image = box_open(28, 1, 33, 4, 11);
-    set_text_colour(11);
+    void* image = box_open(28, 1, 33, 4, menuTextColour);
+    set_text_colour(menuTextColour);
     output_text_at(2, labelColumn, "Enter designer agent name");
     output_text_at(4, labelColumn, "Press \x11\xd9 to finish");
     read_text_field(19, userAgentName, 3, labelColumn);
@@ -205,7 +206,7 @@ void enter_user_agent_name() {
 }
 
 void read_text_field(int16_t maxLength, char* buffer, int16_t row, int16_t column) {
-    set_text_colour(14);
+    set_text_colour(highlightColour);
     int16_t taken = 0;
     for (;;) {
         // Raw bytes: an extended key stores its 0 byte (which ends the text) and its scan code.
@@ -226,5 +227,5 @@ void read_text_field(int16_t maxLength, char* buffer, int16_t row, int16_t colum
     }
     // One character more than the text keeps is echoed; the terminator then replaces it.
     buffer[taken <= maxLength ? taken : maxLength] = '\0';
-    set_text_colour(11);
+    set_text_colour(menuTextColour);
 }

@@ -1,3 +1,5 @@
+// The help viewer: the help text vapora.txt a page at a time on a blue screen, a form feed ending
+// each page.
 #include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>

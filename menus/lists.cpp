@@ -14,11 +14,10 @@ int16_t helpRequested = 0;
 
 namespace {
 
-constexpr int listTextColour = 11;
-constexpr int listTitleColour = 10;
-constexpr int listHintColour = 14;
+constexpr int listTextColour = menuTextColour;
+constexpr int listTitleColour = titleColour;
+constexpr int listHintColour = highlightColour;
 constexpr int minimumListWidth = 12; // the hint lines need twelve characters
-
 
 // The bar covers the item text of line k: from column+2, width characters plus one pixel column.
 int bar_x(int16_t column) {

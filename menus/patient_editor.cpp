@@ -1,4 +1,6 @@
+// The patient editor: six details in a box, the arrows to choose a row and to change its value.
 #include "display/graphics.h"
+#include "display/pages.h"
 #include "menus/key_values.h"
 #include "menus/menus.h"
 #include "menus/patient_values.h"
@@ -36,16 +38,16 @@ void patient_editor() {
     // Weight, sex and build size the patient when the simulation starts; after that they are
     // shown but cannot be reached.
     const int16_t firstRow = simulationRunning ? 4 : 1;
-    void* image = box_open(8, 1, 38, 12, 11);
-    set_text_colour(15);
+    void* image = box_open(8, 1, 38, 12, menuTextColour);
+    set_text_colour(labelColour);
     output_text_at(2, labelColumn, patientLabels[0]);
-    set_text_colour(11);
+    set_text_colour(patientValueColour);
     for (int16_t row = 1; row <= lastPatientRow; ++row)
         draw_patient_row(row);
     output_text_at(10, labelColumn, "Key \x18 \x19 to select parameter");
     output_text_at(11, labelColumn, "Key \x1b \x1a to change value");
     output_text_at(12, labelColumn, "Key \x11\xd9 to finish");
-    set_text_colour(14);
+    set_text_colour(patientHighlightColour);
     draw_patient_row(firstRow);
 
     int16_t current = firstRow;
@@ -72,5 +74,5 @@ void patient_editor() {
     // After a help request activeMenuKey stays 'p', so the help viewer brings the editor back.
     if (!helpAsked) activeMenuKey = noActiveMenu;
     box_close(8, 1, image);
-    set_text_colour(11);
+    set_text_colour(patientValueColour);
 }

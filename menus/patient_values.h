@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
-constexpr int16_t patientValueColour = 11;     // the rows not selected
-constexpr int16_t patientHighlightColour = 14; // the selected row
+#include "display/pages.h"
+
+constexpr int16_t patientValueColour = menuTextColour;      // the rows not selected
+constexpr int16_t patientHighlightColour = highlightColour; // the selected row
 
 // The value of row 1..6 in the current text colour; any other row draws nothing.
 void draw_patient_value(int16_t row);

@@ -15,7 +15,6 @@ constexpr uint8_t frameVertical = 0xBA;
 constexpr uint8_t frameBottomLeft = 0xC8;
 constexpr uint8_t frameBottomRight = 0xBC;
 
-
 void put_glyph(int row, int column, uint8_t glyph) {
     const char text = static_cast<char>(glyph);
     set_text_position(row, column);
@@ -42,7 +41,7 @@ void* box_open(int16_t column, int16_t row, int16_t width, int16_t height, int16
     if (image == nullptr) program_exit(exitNoBoxMemory);
     get_image(x1, y1, x2, y2, image);
 
-    set_colour(0); // left at 0 for the caller
+    set_colour(colourBlack); // left so for the caller
     fill_rectangle(x1, y1, x2, y2);
 
     set_text_colour(colour); // the caller's text follows in the frame's colour
@@ -62,7 +61,7 @@ void box_close(int16_t column, int16_t row, void* image) {
 
 void message_box(const char* text) {
     const int16_t length = static_cast<int16_t>(std::strlen(text));
-    void* image = box_open(38, 12, static_cast<int16_t>(length + 2), 5, 7);
+    void* image = box_open(38, 12, static_cast<int16_t>(length + 2), 5, colourLightGrey);
     output_text_at(14, 40, text);
     // The prompt's place is fixed; the program's messages are long enough to frame it.
     output_text_at(16, 52, "Press a key");

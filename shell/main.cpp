@@ -1,3 +1,4 @@
+// The program: the host starts first, then the main loop runs until the program ends.
 #include "platform/host.h"
 #include "shell/main_loop.h"
 
