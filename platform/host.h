@@ -18,7 +18,8 @@
 //   shell/simulation.h    simulationRunning, basePeriodUs (how long a host may wait)
 //   shell/exit.h          program_exit(exitQuit), when the user closes the window
 //   shell/main_loop.h     vapora_main, which shell/main.cpp runs after host_start
-//   recorder/run_csv.h    run_csv_bytes, run_csv_layout (saving the recorded run)
+//   display/pages.h       agentColour (the icon's bars)
+//   recorder/run_csv.h    run_csv_bytes, run_csv_layout and its rows (saving the recorded run)
 #pragma once
 
 #include <cstdint>
