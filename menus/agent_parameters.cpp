@@ -69,6 +69,26 @@ void* open_parameter_box(const char* title, int16_t height) {
     return image;
 }
 
+// Enter in the user agent editor: the name is typed straight into the name buffer; a
+// definition that stores nothing puts the previous name back, so an existing user agent keeps
+// its name.
+void define_user_agent() {
+    char previousName[sizeof userAgentName] = {};
+    std::memcpy(previousName, userAgentName, sizeof userAgentName);
+    enter_user_agent_name();
+    const unsigned char first = static_cast<unsigned char>(userAgentName[0]);
+    if (first >= 1 && first <= 127) {
+        if (first >= 'a' && first <= 'z') userAgentName[0] = static_cast<char>(first - 32);
+        agentNames[8] = userAgentName;
+        parameterAgent = 8;
+        userAgentDefined = 1;
+        // All seven fields: the two never shown come from the base agent.
+        agentTable[7] = workRecord;
+    } else {
+        std::memcpy(userAgentName, previousName, sizeof userAgentName);
+    }
+}
+
 } // namespace
 
 void load_parameter_agent(int16_t agent) {
@@ -174,24 +194,7 @@ int16_t user_agent_editor() {
     }
     box_close(28, 1, image);
 
-    if (value == charEnter) {
-        // The name is typed straight into the name buffer; a definition that stores nothing
-        // puts the previous name back, so an existing user agent keeps its name.
-        char previousName[sizeof userAgentName] = {};
-        std::memcpy(previousName, userAgentName, sizeof userAgentName);
-        enter_user_agent_name();
-        const unsigned char first = static_cast<unsigned char>(userAgentName[0]);
-        if (first >= 1 && first <= 127) {
-            if (first >= 'a' && first <= 'z') userAgentName[0] = static_cast<char>(first - 32);
-            agentNames[8] = userAgentName;
-            parameterAgent = 8;
-            userAgentDefined = 1;
-            // All seven fields: the two never shown come from the base agent.
-            agentTable[7] = workRecord;
-        } else {
-            std::memcpy(userAgentName, previousName, sizeof userAgentName);
-        }
-    }
+    if (value == charEnter) define_user_agent();
     set_text_colour(menuTextColour);
     return userAgentDefined;
 }

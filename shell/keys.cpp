@@ -18,6 +18,19 @@ constexpr double inspiredLowest = 0.0;
 constexpr double inspiredHighest = 0.05;
 constexpr double inspiredStep = 0.001;
 
+void lower_inspired_setting() {
+    inspiredSetting = static_cast<float>(static_cast<double>(inspiredSetting) - inspiredStep);
+    if (inspiredSetting < inspiredLowest) inspiredSetting = static_cast<float>(inspiredLowest);
+}
+
+// The limit is tested before the addition, so one press can pass 0.05 slightly.
+void raise_inspired_setting() {
+    if (inspiredSetting >= inspiredHighest)
+        inspiredSetting = static_cast<float>(inspiredHighest);
+    else
+        inspiredSetting = static_cast<float>(static_cast<double>(inspiredSetting) + inspiredStep);
+}
+
 // After the agent menu while the simulation runs: everything that shows the displayed agents.
 void redraw_after_agent_menu() {
     if (visualPage == 1) redraw_trend_page();
@@ -53,22 +66,14 @@ int16_t key_dispatch() {
         case keypadDown:
         case extended_key(scanDown):
             activeMenuKey = noActiveMenu;
-            inspiredSetting =
-                static_cast<float>(static_cast<double>(inspiredSetting) - inspiredStep);
-            if (inspiredSetting < inspiredLowest)
-                inspiredSetting = static_cast<float>(inspiredLowest);
+            lower_inspired_setting();
             result = 1;
             break;
         case keypadUp:
         case extended_key(scanUp):
             activeMenuKey = noActiveMenu;
             if (!simulationRunning && displayedAgents.displayedCount != 0) start_simulation();
-            // The limit is tested before the addition, so one press can pass 0.05 slightly.
-            if (inspiredSetting >= inspiredHighest)
-                inspiredSetting = static_cast<float>(inspiredHighest);
-            else
-                inspiredSetting =
-                    static_cast<float>(static_cast<double>(inspiredSetting) + inspiredStep);
+            raise_inspired_setting();
             result = 1;
             break;
         case menuKeyAgent:

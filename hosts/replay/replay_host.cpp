@@ -6,10 +6,10 @@
 //
 // One command a line: key NAME [COUNT], type TEXT, wait MS, wait-clock HH:MM:SS,
 // shot PAGE FILE, shot43 PAGE FILE, csv FILE, screen PAGE, colours PAGE, state,
-// machine KEY=VALUE..., fail-alloc N, with PAGE 0, 1 or visual. '#' begins a comment, except in the text of `type`,
-// which is the whole rest of its line. Status 2: a bad command line or script line; 3: a
-// wait-clock while nothing can move the clock; 4: a shot or csv that could not be written;
-// otherwise the program's own exit status.
+// machine KEY=VALUE..., fail-alloc N, with PAGE 0, 1 or visual. '#' begins a comment, except
+// in the text of `type`, which is the whole rest of its line. Status 2: a bad command line or
+// script line; 3: a wait-clock while nothing can move the clock; 4: a shot or csv that could not
+// be written; otherwise the program's own exit status.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -177,6 +177,57 @@ void put_typed_character() {
     keyboard_ring_put(word);
 }
 
+// Starts one command: a key, a typed text or a wait is then carried out by run_script; the
+// checks and outputs happen at once.
+void run_command(const ReplayCommand& command) {
+    switch (command.kind) {
+    case ReplayCommandKind::key:
+        driver.keyWord = command.keyWord;
+        driver.keysLeft = command.keyCount;
+        break;
+    case ReplayCommandKind::type:
+        driver.typeText = command.text;
+        driver.typeNext = 0;
+        break;
+    case ReplayCommandKind::wait:
+        driver.waitPending = true;
+        driver.waitTargetUs = driver.nowUs + command.waitMs * 1000;
+        break;
+    case ReplayCommandKind::waitClock:
+        driver.clockWaitPending = true;
+        driver.clockTargetSeconds = command.clockSeconds;
+        break;
+    case ReplayCommandKind::shot:
+    case ReplayCommandKind::shot43: {
+        const bool fourByThree = command.kind == ReplayCommandKind::shot43;
+        const int error = fourByThree
+                              ? write_replay_shot43(command.page, command.text.c_str())
+                              : write_replay_shot(command.page, command.text.c_str());
+        if (error != 0)
+            line_error(command.lineNumber,
+                       std::string(fourByThree ? "shot43" : "shot") + ": cannot write " +
+                           replay_printable(command.text) + ": " + std::strerror(error),
+                       writeStatus);
+        break;
+    }
+    case ReplayCommandKind::csv:
+        write_csv(command);
+        break;
+    case ReplayCommandKind::screen:
+    case ReplayCommandKind::colours:
+        print_text_view(command);
+        break;
+    case ReplayCommandKind::state:
+        print_replay_state();
+        break;
+    case ReplayCommandKind::failAlloc:
+        dos_fail_allocation(command.failNth);
+        break;
+    case ReplayCommandKind::machine:
+        break; // refused when the script was read
+    }
+}
+
 // Runs the script from an idle point until the program has something to do: a key to handle,
 // or, while the simulation runs, time still to pass.
 void run_script(IdlePoint idle) {
@@ -224,52 +275,7 @@ void run_script(IdlePoint idle) {
 
         const ReplayCommand& command = driver.commands[driver.nextCommand++];
         driver.currentLine = command.lineNumber;
-        switch (command.kind) {
-        case ReplayCommandKind::key:
-            driver.keyWord = command.keyWord;
-            driver.keysLeft = command.keyCount;
-            break;
-        case ReplayCommandKind::type:
-            driver.typeText = command.text;
-            driver.typeNext = 0;
-            break;
-        case ReplayCommandKind::wait:
-            driver.waitPending = true;
-            driver.waitTargetUs = driver.nowUs + command.waitMs * 1000;
-            break;
-        case ReplayCommandKind::waitClock:
-            driver.clockWaitPending = true;
-            driver.clockTargetSeconds = command.clockSeconds;
-            break;
-        case ReplayCommandKind::shot:
-        case ReplayCommandKind::shot43: {
-            const bool fourByThree = command.kind == ReplayCommandKind::shot43;
-            const int error = fourByThree
-                                  ? write_replay_shot43(command.page, command.text.c_str())
-                                  : write_replay_shot(command.page, command.text.c_str());
-            if (error != 0)
-                line_error(command.lineNumber,
-                           std::string(fourByThree ? "shot43" : "shot") + ": cannot write " +
-                               replay_printable(command.text) + ": " + std::strerror(error),
-                           writeStatus);
-            break;
-        }
-        case ReplayCommandKind::csv:
-            write_csv(command);
-            break;
-        case ReplayCommandKind::screen:
-        case ReplayCommandKind::colours:
-            print_text_view(command);
-            break;
-        case ReplayCommandKind::state:
-            print_replay_state();
-            break;
-        case ReplayCommandKind::failAlloc:
-            dos_fail_allocation(command.failNth);
-            break;
-        case ReplayCommandKind::machine:
-            break; // refused when the script was read
-        }
+        run_command(command);
     }
 }
 
