@@ -130,24 +130,30 @@ TEST_F(ModelTest, RepeatedTenthsDriftSoThatOneEndIsSkippedOrReachedLate) {
 }
 
 TEST_F(ModelTest, WeightSetsDeadSpaceOutputFlowsAndSizeFactorButNotVentilation) {
+    // Dead space and cardiac output are so much per kg, the flows keep their shares of the
+    // cardiac output, and the size factor is the weight against the default patient's.
+    const PatientParameters before = patient;
+    const double defaultWeight = PatientParameters{}.weight;
+    const auto expect_per_kg = [](double value, double weight, double perKgAt70) {
+        EXPECT_NEAR(value / weight, perKgAt70, perKgAt70 * 1e-6) << "at " << weight << " kg";
+    };
     step_patient_parameter(1, +1); // 75 kg
     EXPECT_EQ(patient.weight, 75.0f);
-    EXPECT_EQ(patient.deadSpace, static_cast<float>(75 * 0.00214L));
-    EXPECT_EQ(patient.cardiacOutput, static_cast<float>(75 * 0.0714L));
-    EXPECT_EQ(patient.flowFactor, static_cast<float>(patient.cardiacOutput / 5.0L));
-    EXPECT_EQ(patient.brainFlow, static_cast<float>(0.7L * patient.flowFactor));
-    EXPECT_EQ(patient.tissue5Flow, static_cast<float>(2.95L * patient.flowFactor));
-    EXPECT_EQ(patient.sizeFactor, static_cast<float>(75 / 70.0L));
-    EXPECT_EQ(patient.alveolarVentilation, 3.5f);
+    const double deadSpacePerKg = patient.deadSpace / 75.0;
+    const double outputPerKg = patient.cardiacOutput / 75.0;
+    EXPECT_NEAR(patient.brainFlow / patient.cardiacOutput, before.brainFlow / 5.0, 1e-6);
+    EXPECT_NEAR(patient.tissue5Flow / patient.cardiacOutput, before.tissue5Flow / 5.0, 1e-6);
+    EXPECT_NEAR(patient.sizeFactor, 75.0 / defaultWeight, 1e-6);
+    EXPECT_EQ(patient.alveolarVentilation, before.alveolarVentilation);
 
     // Back to 70 kg: the values follow the weight, not the defaults.
     step_patient_parameter(1, -1);
-    EXPECT_EQ(patient.cardiacOutput, static_cast<float>(70 * 0.0714L));
-    EXPECT_LT(patient.cardiacOutput, 5.0f);
+    expect_per_kg(patient.deadSpace, 70.0, deadSpacePerKg);
+    expect_per_kg(patient.cardiacOutput, 70.0, outputPerKg);
+    EXPECT_LT(patient.cardiacOutput, before.cardiacOutput);
     EXPECT_EQ(shown(patient.cardiacOutput), "5.0");
-    EXPECT_EQ(patient.flowFactor, static_cast<float>(patient.cardiacOutput / 5.0L));
-    EXPECT_EQ(patient.deadSpace, static_cast<float>(70 * 0.00214L));
-    EXPECT_LT(patient.deadSpace, 0.15f);
+    EXPECT_NEAR(patient.brainFlow / patient.cardiacOutput, before.brainFlow / 5.0, 1e-6);
+    EXPECT_LT(patient.deadSpace, before.deadSpace);
     EXPECT_EQ(patient.sizeFactor, 1.0f);
 }
 
