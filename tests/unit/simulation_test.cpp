@@ -222,7 +222,8 @@ TEST_F(SimulationTest, StartSizesThePatientCalibratesAndShowsTheClock) {
 
     EXPECT_FALSE(console_key_waiting());
     EXPECT_EQ(simulationRunning, 1);
-    EXPECT_EQ(macScale[0], static_cast<float>(1.15f * 0.00025L));
+    // The MAC scales are computed: one MAC is 40 units.
+    EXPECT_NEAR(agentTable[0].mac / 100.0 / macScale[0], 40.0, 1e-4);
     EXPECT_EQ(patient.fatSize,
               static_cast<float>(25 * static_cast<long double>(patient.sizeFactor)));
     EXPECT_EQ(
