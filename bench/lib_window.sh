@@ -95,6 +95,18 @@ window_size_line() {
         "$(xdotool getdisplaygeometry | tr ' ' x) screen"
 }
 
+# Waits (20 s at most, a loaded machine is slow) until the title of $window holds TEXT; the
+# title last seen is left in $title.
+title=""
+title_says() {
+    for _ in $(seq 200); do
+        title=$(xdotool getwindowname "$window")
+        [[ $title == *"$1"* ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Prints the window of process PID once it is mapped (20 s at most).
 window_of() {
     timeout 20 xdotool search --sync --pid "$1" | tail -n 1

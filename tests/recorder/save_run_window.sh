@@ -32,16 +32,6 @@ vapora_pid=$!
 window=$(window_of "$vapora_pid")
 [[ -n $window ]] || fail "no window"
 keys() { xdotool key --window "$window" --delay 100 "$@"; }
-# Waits (20 s at most, a loaded machine is slow) until the window's title holds TEXT.
-title_says() {
-    for _ in $(seq 200); do
-        title=$(xdotool getwindowname "$window")
-        [[ $title == *"$1"* ]] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-title=""
 sleep 0.5
 keys ctrl+s # nothing recorded yet
 title_says "no run to save yet" || fail "before the run the title says '$title'"
