@@ -6,15 +6,19 @@
 #include "display/graphics.h"
 #include "hosts/common/sharp_scale.h"
 
-void page_picture_rgb(int page, int width, int height, uint8_t* rgb) {
-    SharpScale scale;
-    set_up_sharp_scale(scale, screenWidth, screenHeight, width, height);
+void draw_page_scaled(int page, const SharpScale& scale, uint32_t* pixels) {
     uint32_t colours[16] = {};
     for (int c = 0; c < 16; ++c)
         colours[c] = palette_rgb(c);
+    sharp_scale_draw(scale, &graphics.pages[page & 1][0][0], screenWidth, colours, pixels,
+                     scale.width, ScaleArea{0, 0, scale.width, scale.height});
+}
+
+void page_picture_rgb(int page, int width, int height, uint8_t* rgb) {
+    SharpScale scale;
+    set_up_sharp_scale(scale, screenWidth, screenHeight, width, height);
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
-    sharp_scale_draw(scale, &graphics.pages[page & 1][0][0], screenWidth, colours, pixels.data(),
-                     width, ScaleArea{0, 0, width, height});
+    draw_page_scaled(page, scale, pixels.data());
     for (const uint32_t pixel : pixels) {
         *rgb++ = static_cast<uint8_t>(pixel >> 16);
         *rgb++ = static_cast<uint8_t>(pixel >> 8);

@@ -7,6 +7,12 @@
 constexpr int pictureWidth = 1280;
 constexpr int pictureHeight = 960;
 
+struct SharpScale;
+
 // Page 0 or 1 at width x height, palette applied, as RGB bytes row by row (width * height * 3
 // bytes at rgb).
 void page_picture_rgb(int page, int width, int height, uint8_t* rgb);
+
+// Page 0 or 1 drawn whole through scale, palette applied, as 0x00RRGGBB pixels in rows of
+// scale.width.
+void draw_page_scaled(int page, const SharpScale& scale, uint32_t* pixels);
