@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "hosts/common/picture_file.h"
-#include "hosts/common/program_options.h"
 #include "hosts/common/png_encode.h"
+#include "hosts/common/program_options.h"
 #include "plot/chart.h"
 #include "plot/run_file.h"
 #include "recorder/recorder.h"
@@ -42,9 +42,8 @@ const char plotUsage[] =
     "  --from MIN, --to MIN  the stretch of simulated time shown\n"
     "  --label TEXT        the legend's name for the next run (else its file name)\n"
     "  --all-series        every series in the files, not only those displayed\n"
-    "  -o FILE.png         the picture's name (never replaced); else vapora-plot-NNN.png\n"
-    VAPORA_STANDARD_OPTIONS_USAGE
-    "\n"
+    "  -o FILE.png         the picture's name (never replaced); else "
+    "vapora-plot-NNN.png\n" VAPORA_STANDARD_OPTIONS_USAGE "\n"
     "Exit status:\n"
     "  0            the picture was written\n"
     "  1            the picture cannot be written\n"
@@ -80,35 +79,40 @@ std::string base_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct PlotCommand {
     PlotRequest request;
     ChartRange range;
     std::vector<std::string> labels;
     std::vector<std::string> paths;
-    std::string output;
+    std::string output; // empty: the next free vapora-plot-NNN.png
+};
+
+// Reads the command line into command; ends the program on --help, --version or a mistake.
+void parse_plot_command_line(int argc, char** argv, PlotCommand& command) {
+    PlotRequest& request = command.request;
+    ChartRange& range = command.range;
     int unitOptions = 0;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            paths.push_back(arg);
+            command.paths.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (is_help_option(argv[i])) {
-            return print_help("vapora-plot", plotUsage);
+            std::exit(print_help("vapora-plot", plotUsage));
         } else if (is_version_option(argv[i])) {
-            return print_version("vapora-plot");
+            std::exit(print_version("vapora-plot"));
         } else if (arg == "--compartment") {
             if (!next || !known_compartment(next))
                 fail_usage("--compartment needs one of inspired, alveolar, arterial, "
-                                  "venous, brain, muscle, fat");
+                           "venous, brain, muscle, fat");
             request.compartment = next;
             ++i;
         } else if (arg == "--mac" || arg == "--pct" || arg == "--fa-fi") {
-            request.unit = arg == "--mac" ? PlotUnit::mac
+            request.unit = arg == "--mac"   ? PlotUnit::mac
                            : arg == "--pct" ? PlotUnit::pct
                                             : PlotUnit::faOverFi;
             ++unitOptions;
@@ -122,39 +126,29 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--label") {
             if (!next) fail_usage("--label needs a text");
-            labels.push_back(next);
+            command.labels.push_back(next);
             ++i;
         } else if (arg == "--all-series") {
             request.allSeries = true;
         } else if (arg == "-o") {
             if (!next || !*next) fail_usage("-o needs a file name");
-            output = next;
+            command.output = next;
             ++i;
         } else {
             fail_usage("unknown option " + arg);
         }
     }
     if (unitOptions > 1) fail_usage("only one of --mac, --pct and --fa-fi");
-    if (paths.empty()) fail_usage("no run given");
-    if (labels.size() > paths.size())
-        fail_usage(std::to_string(labels.size()) + " labels for " +
-                              std::to_string(paths.size()) + " runs");
+    if (command.paths.empty()) fail_usage("no run given");
+    if (command.labels.size() > command.paths.size())
+        fail_usage(std::to_string(command.labels.size()) + " labels for " +
+                   std::to_string(command.paths.size()) + " runs");
     if (range.hasFrom && range.hasTo && !(range.fromMinutes < range.toMinutes))
         fail_usage("--from must be below --to");
+}
 
-    std::vector<PlotRun> runs(paths.size());
-    for (size_t i = 0; i < paths.size(); ++i) {
-        std::string error;
-        if (!read_plot_run(paths[i], request, runs[i], error)) fail(usageStatus, error);
-        runs[i].label = i < labels.size() ? labels[i] : base_name(paths[i]);
-    }
-
-    // A picture with no curve in it is more likely a mistaken --from or --to than a wish.
-    if (values_in_range(runs, range) == 0)
-        fail(usageStatus, "nothing to draw: no value of the runs lies between --from and --to");
-
-    Canvas canvas;
-    draw_chart(canvas, runs, request, range);
+// Writes the picture under the asked name, or the next free one, which output then holds.
+void write_plot_picture(const Canvas& canvas, std::string& output) {
     std::vector<uint8_t> png;
     if (!encode_png(canvas_rgb(canvas).data(), canvas.width, canvas.height, png))
         fail(writeStatus, "no memory to encode the picture");
@@ -166,6 +160,29 @@ int main(int argc, char** argv) {
     if (error != 0)
         fail(writeStatus, (output.empty() ? std::string("the picture") : output) +
                               ": cannot be written: " + std::strerror(error));
-    std::printf("vapora-plot: %s\n", output.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    PlotCommand command;
+    parse_plot_command_line(argc, argv, command);
+
+    std::vector<PlotRun> runs(command.paths.size());
+    for (size_t i = 0; i < command.paths.size(); ++i) {
+        std::string error;
+        if (!read_plot_run(command.paths[i], command.request, runs[i], error))
+            fail(usageStatus, error);
+        runs[i].label = i < command.labels.size() ? command.labels[i] : base_name(command.paths[i]);
+    }
+
+    // A picture with no curve in it is more likely a mistaken --from or --to than a wish.
+    if (values_in_range(runs, command.range) == 0)
+        fail(usageStatus, "nothing to draw: no value of the runs lies between --from and --to");
+
+    Canvas canvas;
+    draw_chart(canvas, runs, command.request, command.range);
+    write_plot_picture(canvas, command.output);
+    std::printf("vapora-plot: %s\n", command.output.c_str());
     return 0;
 }
