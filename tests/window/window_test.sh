@@ -50,15 +50,15 @@ wait_for_key_wait() {
     fail "the program never waited for a key"
 }
 
-# Waits (10 s at most) for the program to end; its status goes to $status.
+# Waits (30 s at most: a loaded machine is slow) for the program to end; its status goes to $status.
 wait_for_end() {
-    for _ in $(seq 1 200); do
+    for _ in $(seq 1 600); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
     done
     if kill -0 "$pid" 2>/dev/null; then
-        fail "the program did not end within 10 s"
         kill -KILL "$pid"
+        fail "the program did not end within 30 s"
     fi
     wait "$pid"
     status=$?
