@@ -374,10 +374,12 @@ EOF
     expect_nothing_left "$work/tmp"
 
     rm -f show.log show.runs
+    # The build and this work directory may lie under /tmp, which the full filesystem now
+    # covers: from here on they are reached from the current directory, which stays.
+    cp "$launcher" ./launcher
     mount_full_filesystem /tmp
     write_scenario show.scenario '1 env VAPORA_KEYBOARD_BUFFER'
-    XDG_RUNTIME_DIR="$work/full/xdg" TMPDIR="$work/full/tmp" timeout 60 "$launcher" \
-        2>launcher.err
+    XDG_RUNTIME_DIR=../full/xdg TMPDIR=../full/tmp timeout 60 ./launcher 2>launcher.err
     status=$?
     expect_status_0
     expect_log <<EOF
@@ -385,8 +387,8 @@ run 1: show vapora (no keyboard buffer)
 env VAPORA_KEYBOARD_BUFFER unset
 EOF
     expect_one_line launcher.err "no keyboard buffer can be made (No space left on device)"
-    expect_nothing_left "$work/full/xdg"
-    expect_nothing_left "$work/full/tmp"
+    expect_nothing_left ../full/xdg
+    expect_nothing_left ../full/tmp
     [ "$(ls -A /tmp)" = fill ] || fail "left behind in /tmp: $(ls -A /tmp)"
 }
 

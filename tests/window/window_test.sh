@@ -38,8 +38,11 @@ slots() {
 # Starts the program in the background ($pid); waits (10 s at most) until it first waits for
 # a key when the trace says so, or for the given number of seconds.
 start_program() {
+    # Emptied here, not by the background job's redirection, which may come after the first
+    # look for a wait: the last run's trace would then send the signal too early.
+    : >program.err
     SDL_VIDEODRIVER=dummy VAPORA_TRACE_FRAMES=1 VAPORA_KEYBOARD_BUFFER="$work/keyboard" \
-        "$vapora" 2>program.err &
+        "$vapora" 2>>program.err &
     pid=$!
 }
 wait_for_key_wait() {
