@@ -4,14 +4,14 @@
 # with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, where any report or leak
 # fails the test that caused it (status 86). The browser tests build the page with Emscripten
 # and drive Debian's Chromium through playwright-core (from npm, pinned by its lock file). The
-# install tests check the menu entry and the AppStream file with desktop-file-validate and
-# appstreamcli, the manual pages with man, and the Debian package with dpkg-shlibdeps and
-# lintian.
+# window tests run the program in Xvfb, driven by xdotool. The install tests check the menu
+# entry and the AppStream file with desktop-file-validate and appstreamcli, the manual pages
+# with man, and the Debian package with dpkg-shlibdeps and lintian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/lib/packages.sh
 packages=(cmake g++ make libsdl2-dev libstb-dev libgtest-dev libbenchmark-dev python3
-    emscripten chromium desktop-file-utils appstream man-db dpkg-dev lintian)
+    emscripten chromium desktop-file-utils appstream man-db dpkg-dev lintian xvfb xdotool)
 # Node.js and npm from Debian only where none is installed: another Node.js may bring its own.
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
