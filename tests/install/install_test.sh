@@ -23,11 +23,8 @@ version=$6
 shift 6
 programs=("$@")
 
-failures=0
-fail() {
-    echo "FAIL ($case_name): $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=../support/cases.sh
+source "$(dirname "$(realpath "$0")")/../support/cases.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -175,5 +172,4 @@ package)
     ;;
 esac
 
-[ "$failures" = 0 ] || exit 1
-echo "$case_name: passed"
+end_case
