@@ -31,6 +31,17 @@ require_window_tools() {
     done
 }
 
+# For the tests: ends with status 77 (skipped) where Xvfb or xdotool is not installed.
+skip_without_window_tools() {
+    local tool
+    for tool in Xvfb xdotool; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "skipped: $tool is not installed"
+            exit 77
+        fi
+    done
+}
+
 # Stops the program (the window host quits on SIGTERM), then the X server; removes $work.
 window_cleanup() {
     if [[ -n "$vapora_pid" ]] && kill -0 "$vapora_pid" 2>/dev/null; then

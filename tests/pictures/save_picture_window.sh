@@ -9,18 +9,13 @@
 # Status 77 (skipped): no Xvfb or xdotool here, or, for full-disk, no private mount namespace.
 set -euo pipefail
 case_name=$1 build=$2
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed"
-        exit 77
-    fi
-done
 if [[ $case_name == full-disk ]] && ! unshare -rm true 2>/dev/null; then
     echo "skipped: no private mount namespace here (unshare -rm is refused)"
     exit 77
 fi
 # shellcheck source=../../bench/lib_window.sh
 source "$(dirname "$0")/../../bench/lib_window.sh"
+skip_without_window_tools
 require_window_tools "$build"
 work=$3 # after lib_window.sh, which starts with no work directory
 [[ -n $work ]] || exit 2

@@ -6,14 +6,9 @@
 # Usage: save_run_window.sh BUILD_DIR WORK_DIR      (status 77: no Xvfb or xdotool here)
 set -euo pipefail
 build=$1
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed"
-        exit 77
-    fi
-done
 # shellcheck source=../../bench/lib_window.sh
 source "$(dirname "$0")/../../bench/lib_window.sh"
+skip_without_window_tools
 require_window_tools "$build"
 work=$2
 rm -rf "$work"
