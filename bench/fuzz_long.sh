@@ -8,10 +8,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-asan}"
 keys="${2:-1000000}"
 seed="${3:-long}"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DVAPORA_SANITIZE=ON -DVAPORA_SDL=OFF >/dev/null
-fi
-cmake --build "$build" -j"$(nproc)" --target vapora-replay vapora-data >/dev/null
+source "$root/tools/lib/build.sh"
+build_targets "$build" -DVAPORA_SANITIZE=ON -DVAPORA_SDL=OFF -- vapora-replay vapora-data
 echo "machine: $(uname -srm), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo "date: $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "driver: $build/vapora-replay ($(grep -q 'VAPORA_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" && echo sanitizers || echo plain))"

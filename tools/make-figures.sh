@@ -26,11 +26,8 @@ while [ $# -gt 0 ]; do
 done
 # The check runs inside the test run, which has built everything already.
 if [ "$mode" != check ]; then
-    if [ ! -f "$build/CMakeCache.txt" ]; then
-        cmake -S "$root" -B "$build" -DVAPORA_SDL=OFF >/dev/null
-    fi
-    cmake --build "$build" -j"$(nproc)" --target vapora-replay vapora-plot png-compare \
-        vapora-data >/dev/null
+    source "$root/tools/lib/build.sh"
+    build_targets "$build" -DVAPORA_SDL=OFF -- vapora-replay vapora-plot png-compare vapora-data
 fi
 
 work="$(mktemp -d)"

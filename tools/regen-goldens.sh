@@ -15,10 +15,8 @@ fi
 scenarios="$root/tests/scenarios"
 goldens="$root/tests/golden"
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DVAPORA_SDL=OFF >/dev/null
-fi
-cmake --build "$build" -j"$(nproc)" --target vapora-replay vapora-data >/dev/null
+source "$root/tools/lib/build.sh"
+build_targets "$build" -DVAPORA_SDL=OFF -- vapora-replay vapora-data
 
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
