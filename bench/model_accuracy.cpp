@@ -47,11 +47,7 @@ struct Worst {
 };
 
 void prepare_model(int factor) {
-    reset_program_state();
-    init_n2o_decay_rate();
-    compute_mac_scales();
-    apply_size_factor();
-    compute_time_constants();
+    reset_to_run_start();
     clockSpeed = factor == 1 ? 0 : factor == 10 ? 1 : 2;
     fastMachine = factor == 60 ? 1 : 0;
     for (int s = 0; s < builtInAgents; ++s)

@@ -35,11 +35,7 @@ constexpr int passesPerRound = 100000;
 // The default patient, Isoflurane, Halothane + N2O and Diethyl ether displayed at 1 MAC of
 // every agent, the simulation started as far as the model and the clock go.
 void prepare(int speed) {
-    reset_program_state();
-    init_n2o_decay_rate();
-    compute_mac_scales();
-    apply_size_factor();
-    compute_time_constants();
+    reset_to_run_start();
     fastMachine = 1;
     clockSpeed = static_cast<uint8_t>(speed);
     simulationRunning = 1;

@@ -33,11 +33,7 @@ double seconds_of(clockid_t clock) {
 // The default patient with every built-in agent at 1 MAC, alone and with nitrous oxide, the
 // simulation started as far as the model goes.
 void prepare_model() {
-    reset_program_state();
-    init_n2o_decay_rate();
-    compute_mac_scales();
-    apply_size_factor();
-    compute_time_constants();
+    reset_to_run_start();
     clockSpeed = 2;
     fastMachine = 1;
     simulationRunning = 1;

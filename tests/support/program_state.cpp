@@ -26,3 +26,11 @@ void reset_program_state() {
     menus_reset();
     recorder_reset();
 }
+
+void reset_to_run_start() {
+    reset_program_state();
+    init_n2o_decay_rate();
+    compute_mac_scales();
+    apply_size_factor();
+    compute_time_constants();
+}
