@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "display/graphics.h"
+#include "hosts/common/png_encode.h"
 #include "hosts/common/sharp_scale.h"
 
 void draw_page_scaled(int page, const SharpScale& scale, uint32_t* pixels) {
@@ -24,4 +25,10 @@ void page_picture_rgb(int page, int width, int height, uint8_t* rgb) {
         *rgb++ = static_cast<uint8_t>(pixel >> 8);
         *rgb++ = static_cast<uint8_t>(pixel);
     }
+}
+
+bool page_picture_png(int page, std::vector<uint8_t>& png) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(pictureWidth) * pictureHeight * 3, 0);
+    page_picture_rgb(page, pictureWidth, pictureHeight, rgb.data());
+    return encode_png(rgb.data(), pictureWidth, pictureHeight, png);
 }

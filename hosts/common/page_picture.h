@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 constexpr int pictureWidth = 1280;
 constexpr int pictureHeight = 960;
@@ -12,6 +13,10 @@ struct SharpScale;
 // Page 0 or 1 at width x height, palette applied, as RGB bytes row by row (width * height * 3
 // bytes at rgb).
 void page_picture_rgb(int page, int width, int height, uint8_t* rgb);
+
+// Page 0 or 1 as the pictureWidth x pictureHeight picture, encoded as PNG into png. False when
+// the encoder cannot get the memory it needs.
+bool page_picture_png(int page, std::vector<uint8_t>& png);
 
 // Page 0 or 1 drawn whole through scale, palette applied, as 0x00RRGGBB pixels in rows of
 // scale.width.

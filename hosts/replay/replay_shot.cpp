@@ -1,5 +1,6 @@
 #include "hosts/replay/replay_shot.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +16,7 @@ int write_replay_shot(int page, const char* file) {
 }
 
 int write_replay_shot43(int page, const char* file) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(pictureWidth) * pictureHeight * 3);
-    page_picture_rgb(replay_page_number(page), pictureWidth, pictureHeight, rgb.data());
-    return write_png_file(file, rgb.data(), pictureWidth, pictureHeight);
+    std::vector<uint8_t> png;
+    if (!page_picture_png(replay_page_number(page), png)) return ENOMEM;
+    return write_file_replacing(file, png);
 }

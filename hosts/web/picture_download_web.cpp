@@ -8,7 +8,6 @@
 
 #include "display/graphics.h"
 #include "hosts/common/page_picture.h"
-#include "hosts/common/png_encode.h"
 
 EM_JS(void, web_picture_download, (const uint8_t* bytes, int size, const char* name), {
     Module.vaporaDownload(new Blob([HEAPU8.slice(bytes, bytes + size)], {type : "image/png"}),
@@ -22,10 +21,8 @@ int savedPictures = 0; // downloads so far on this page, for the names
 // Called by the page's button between the program's waits. 1 when the picture was offered, 0
 // when it could not be made.
 extern "C" EMSCRIPTEN_KEEPALIVE int vapora_save_picture() {
-    std::vector<uint8_t> rgb(static_cast<size_t>(pictureWidth) * pictureHeight * 3, 0);
-    page_picture_rgb(graphics.visualPage, pictureWidth, pictureHeight, rgb.data());
     std::vector<uint8_t> png;
-    if (!encode_png(rgb.data(), pictureWidth, pictureHeight, png)) return 0;
+    if (!page_picture_png(graphics.visualPage, png)) return 0;
     char name[32] = {};
     std::snprintf(name, sizeof name, "vapora-%03d.png", savedPictures++);
     web_picture_download(png.data(), static_cast<int>(png.size()), name);
