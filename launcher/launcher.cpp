@@ -4,9 +4,9 @@
 //
 // The PC's BIOS keyboard buffer is a file here, made by the launcher in a private directory and
 // read and written by every program that shares it: the presentation, and a simulator it
-// starts, find its path in VAPORA_KEYBOARD_BUFFER. The launcher keeps its own copy of the
-// layout (36 bytes from offset 0x1A: head, tail and sixteen slots, little-endian words) and
-// links nothing of the program but the end by a stop signal.
+// starts, find its path in VAPORA_KEYBOARD_BUFFER. The launcher takes the layout (36 bytes from
+// offset 0x1A: head, tail and sixteen slots, little-endian words) and the variables' names from
+// the platform's headers, and links nothing of the program but the end by a stop signal.
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -21,28 +21,17 @@
 #include <unistd.h>
 
 #include "launcher/usage.h"
+#include "platform/platform.h"
+#include "platform/shared_keyboard.h"
 #include "platform/stop_signals.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr const char* bufferVariable = "VAPORA_KEYBOARD_BUFFER";
-constexpr const char* handOverVariable = "VAPORA_KEYBOARD_HANDOVER"; // a restart's, never ours
 constexpr const char* showPath = "./show"; // the host's name for "show.exe"
-constexpr int keyboardAreaBytes = 0x3E - 0x1A;
-
-// The area is addressed as offset 0x1A plus 2k: k 0 is the head pointer, 1 the tail pointer,
-// 2 to 17 the slots at offsets 0x1E to 0x3C.
-constexpr int headWord = 0;
-constexpr int tailWord = 1;
-constexpr int firstSlotWord = 2;
-constexpr int lastSlotWord = 17;
-constexpr uint16_t firstSlotOffset = 0x1E;
-constexpr uint16_t secondSlotOffset = 0x20;
 
 constexpr uint16_t enterKeyWord = 0x000D; // character 13, scan code 0
-constexpr uint16_t escKeyWord = 0x011B;
 constexpr uint16_t foundEscKeyWord = 0x0023; // "#": a found Esc is not found again
 
 struct KeyboardBuffer {
@@ -62,21 +51,24 @@ volatile sig_atomic_t stopSignal = 0;
 // filesystem then fails a call, where a store into a mapping would kill the launcher.
 void give_up_keyboard_file(const char* action, ssize_t result);
 
-uint16_t keyboard_word(int k) {
-    uint8_t* p = privateArea + 2 * k;
+// Words are named by their offsets, 0x1A to 0x3C.
+uint16_t keyboard_word(int offset) {
+    const int index = offset - keyboardHeadOffset;
+    uint8_t* p = privateArea + index;
     if (keyboardBuffer.fd < 0) return static_cast<uint16_t>(p[0] | (p[1] << 8));
-    const ssize_t got = pread(keyboardBuffer.fd, p, 2, 2 * k);
+    const ssize_t got = pread(keyboardBuffer.fd, p, 2, index);
     if (got != 2) give_up_keyboard_file("read", got);
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-void set_keyboard_word(int k, uint16_t word) {
+void set_keyboard_word(int offset, uint16_t word) {
     // One two-byte write, so that a program sharing the buffer never sees half a word.
-    uint8_t* p = privateArea + 2 * k;
+    const int index = offset - keyboardHeadOffset;
+    uint8_t* p = privateArea + index;
     p[0] = static_cast<uint8_t>(word & 0xFF);
     p[1] = static_cast<uint8_t>(word >> 8);
     if (keyboardBuffer.fd < 0) return;
-    const ssize_t put = pwrite(keyboardBuffer.fd, p, 2, 2 * k);
+    const ssize_t put = pwrite(keyboardBuffer.fd, p, 2, index);
     if (put != 2) give_up_keyboard_file("written", put);
 }
 
@@ -117,7 +109,7 @@ void create_keyboard_buffer() {
     const char* const bases[] = {std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), "/tmp"};
     for (const char* base : bases)
         if (make_buffer_in(base)) {
-            setenv(bufferVariable, keyboardBuffer.file.c_str(), 1);
+            setenv(sharedKeyboardVariable, keyboardBuffer.file.c_str(), 1);
             return;
         }
     std::fprintf(stderr,
@@ -133,7 +125,7 @@ void remove_keyboard_buffer() {
     unlink(keyboardBuffer.file.c_str());
     rmdir(keyboardBuffer.directory.c_str());
     keyboardBuffer.directory.clear();
-    unsetenv(bufferVariable);
+    unsetenv(sharedKeyboardVariable);
 }
 
 // A call that failed (result -1, errno saying why) or moved fewer bytes than asked.
@@ -160,17 +152,17 @@ void check_keyboard_file() {
 // One Enter waiting: head, tail and the first slot, one word at a time in this order. The other
 // slots keep what they hold.
 void prime_keyboard_buffer() {
-    set_keyboard_word(headWord, firstSlotOffset);
-    set_keyboard_word(tailWord, secondSlotOffset);
-    set_keyboard_word(firstSlotWord, enterKeyWord);
+    set_keyboard_word(keyboardHeadOffset, keyboardFirstSlot);
+    set_keyboard_word(keyboardTailOffset, keyboardFirstSlot + 2);
+    set_keyboard_word(keyboardFirstSlot, enterKeyWord);
 }
 
 // Every slot counts, read or not, between the pointers or not: the first Esc word found becomes
 // "#" and the search stops there.
 bool mark_found_esc() {
-    for (int k = firstSlotWord; k <= lastSlotWord; ++k)
-        if (keyboard_word(k) == escKeyWord) {
-            set_keyboard_word(k, foundEscKeyWord);
+    for (int offset = keyboardFirstSlot; offset <= keyboardLastSlot; offset += 2)
+        if (keyboard_word(offset) == keyWordEsc) {
+            set_keyboard_word(offset, foundEscKeyWord);
             return true;
         }
     return false;
@@ -213,8 +205,8 @@ int main(int argc, char** argv) {
     catch_stop_signals();
     // Names inherited from a caller are never the launcher's own: its children see only its
     // buffer, and no hand-over of another program's.
-    unsetenv(bufferVariable);
-    unsetenv(handOverVariable);
+    unsetenv(sharedKeyboardVariable);
+    unsetenv(keyboardHandOverVariable);
     create_keyboard_buffer();
     const char* presentation = "vapora";
     while (!stopSignal) {

@@ -14,11 +14,10 @@
 
 namespace {
 
-// Marks a buffer file that a restart made to carry its keys over: the new run removes it. Its
-// value is the process id, which the replacing program keeps, and the file must lie in a
-// directory of the name the restart gives its own; a variable inherited from another program,
-// or one naming any other file, never makes a file go.
-constexpr const char* handOverVariable = "VAPORA_KEYBOARD_HANDOVER";
+// keyboardHandOverVariable marks a buffer file that a restart made to carry its keys over: the
+// new run removes it. Its value is the process id, which the replacing program keeps, and the
+// file must lie in a directory of the name the restart gives its own; a variable inherited from
+// another program, or one naming any other file, never makes a file go.
 constexpr const char* handOverPrefix = "vapora-keys-";
 std::string handOverDirectory; // the private directory of a hand-over being made
 std::string handOverFile;
@@ -46,7 +45,7 @@ std::string hand_over_mark() {
 // The hand-over this program's previous run made: the mark it set, the file "keyboard" in a
 // directory it named, which is a real one of this user with no access for anybody else.
 bool own_hand_over(const std::string& file) {
-    const char* mark = std::getenv(handOverVariable);
+    const char* mark = std::getenv(keyboardHandOverVariable);
     if (!mark || hand_over_mark() != mark) return false;
     const size_t slash = file.rfind('/');
     if (slash == std::string::npos || file.compare(slash, std::string::npos, "/keyboard") != 0)
@@ -76,7 +75,7 @@ bool keyboard_attach_shared(const char* path) {
 void keyboard_attach_shared_from_environment() {
     const char* path = std::getenv(sharedKeyboardVariable);
     const bool handedOver = path && *path && own_hand_over(path);
-    unsetenv(handOverVariable); // whatever it was, it is not for the programs this one starts
+    unsetenv(keyboardHandOverVariable); // whatever it was, it is not for the programs this one starts
     if (!path || !*path) return;
     if (keyboard_attach_shared(path)) {
         if (handedOver) {
@@ -118,7 +117,7 @@ void keyboard_hand_over_before_exec() {
         return;
     }
     setenv(sharedKeyboardVariable, handOverFile.c_str(), 1);
-    setenv(handOverVariable, hand_over_mark().c_str(), 1);
+    setenv(keyboardHandOverVariable, hand_over_mark().c_str(), 1);
 }
 
 void keyboard_hand_over_cancel() {
@@ -126,7 +125,7 @@ void keyboard_hand_over_cancel() {
     unlink(handOverFile.c_str());
     rmdir(handOverDirectory.c_str());
     unsetenv(sharedKeyboardVariable);
-    unsetenv(handOverVariable);
+    unsetenv(keyboardHandOverVariable);
     handOverDirectory.clear();
     handOverFile.clear();
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 constexpr const char* sharedKeyboardVariable = "VAPORA_KEYBOARD_BUFFER";
+// Set by a restart that hands its own buffer over; never passed on by the launcher.
+constexpr const char* keyboardHandOverVariable = "VAPORA_KEYBOARD_HANDOVER";
 
 // Takes the file at path as the keyboard area when it is a buffer this user made: an absolute
 // path naming a regular file (not a symbolic link) of 36 bytes, owned by the user, readable and
