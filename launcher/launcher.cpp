@@ -6,7 +6,7 @@
 // read and written by every program that shares it: the presentation, and a simulator it
 // starts, find its path in VAPORA_KEYBOARD_BUFFER. The launcher takes the layout (36 bytes from
 // offset 0x1A: head, tail and sixteen slots, little-endian words) and the variables' names from
-// the platform's headers, and links nothing of the program but the end by a stop signal.
+// the platform's headers, and links nothing of the program but its stop-signal handling.
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -44,8 +44,6 @@ KeyboardBuffer keyboardBuffer;
 // The launcher's own copy of the buffer: what it last read from the file or wrote there, and the
 // whole buffer once no file can be used.
 uint8_t privateArea[keyboardAreaBytes] = {};
-
-volatile sig_atomic_t stopSignal = 0;
 
 // Words go through pread and pwrite rather than a mapping: a file cut short or on a full
 // filesystem then fails a call, where a store into a mapping would kill the launcher.
@@ -182,43 +180,35 @@ void run_show(const char* presentation) {
         if (errno != EINTR) return;
 }
 
-void note_stop_signal(int signalNumber) {
-    stopSignal = signalNumber;
-}
-
 // Every signal that would end the launcher by default, apart from SIGKILL and the faults, which
 // cannot be handled. An interrupt or hang-up reaches the presentation too. The launcher waits
 // for it to end, then starts no further run, removes the buffer and ends by the same signal.
-void catch_stop_signals() {
-    struct sigaction action {};
-    action.sa_handler = note_stop_signal;
-    sigemptyset(&action.sa_mask);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE})
-        sigaction(signalNumber, &action, nullptr);
-}
+constexpr int launcherStopSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
+                                       SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE};
 
 
 } // namespace
 
 int main(int argc, char** argv) {
     answer_launcher_options(argc, argv); // returns when there is no argument
-    catch_stop_signals();
+    stop_signals_catch_these(launcherStopSignals,
+                             static_cast<int>(sizeof launcherStopSignals / sizeof(int)));
     // Names inherited from a caller are never the launcher's own: its children see only its
     // buffer, and no hand-over of another program's.
     unsetenv(sharedKeyboardVariable);
     unsetenv(keyboardHandOverVariable);
     create_keyboard_buffer();
     const char* presentation = "vapora";
-    while (!stopSignal) {
+    while (!stop_signal_caught()) {
         check_keyboard_file();
         prime_keyboard_buffer();
         run_show(presentation);
-        if (stopSignal) break;
+        if (stop_signal_caught()) break;
         check_keyboard_file();
         if (!mark_found_esc()) break;
         presentation = "vapora2";
     }
     remove_keyboard_buffer();
-    if (stopSignal) stop_signal_end(stopSignal);
+    if (stop_signal_caught()) stop_signal_end(stop_signal_caught());
     return 0;
 }

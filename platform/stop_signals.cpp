@@ -2,7 +2,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <initializer_list>
 #include <sys/resource.h>
 
 namespace {
@@ -16,11 +15,16 @@ extern "C" void note_stop_signal(int signalNumber) {
 } // namespace
 
 void stop_signals_catch() {
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    stop_signals_catch_these(signals, 4);
+}
+
+void stop_signals_catch_these(const int* signals, int count) {
     struct sigaction action {};
     action.sa_handler = note_stop_signal;
     sigemptyset(&action.sa_mask);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        sigaction(signalNumber, &action, nullptr);
+    for (int i = 0; i < count; ++i)
+        sigaction(signals[i], &action, nullptr);
 }
 
 int stop_signal_caught() {
