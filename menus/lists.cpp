@@ -14,9 +14,6 @@ int16_t helpRequested = 0;
 
 namespace {
 
-constexpr int listTextColour = menuTextColour;
-constexpr int listTitleColour = titleColour;
-constexpr int listHintColour = highlightColour;
 constexpr int minimumListWidth = 12; // the hint lines need twelve characters
 
 // The bar covers the item text of line k: from column+2, width characters plus one pixel column.
@@ -40,7 +37,7 @@ uint16_t widest_item(const char* const* items, int16_t count) {
 
 uint16_t list_prepare(const char* const* items, int16_t count) {
     set_active_page(visualPage);
-    set_text_colour(listTextColour);
+    set_text_colour(menuTextColour);
     return widest_item(items, count);
 }
 
@@ -74,10 +71,10 @@ void* list_open(int16_t column, int16_t count, const char* const* items, int16_t
     workLine[w + 3] = static_cast<char>(0xBC);
     output_text_at(count + 3, column, workLine);
 
-    set_text_colour(listTitleColour);
+    set_text_colour(titleColour);
     output_text_at(1, column + 2, items[0]);
 
-    set_text_colour(listHintColour);
+    set_text_colour(highlightColour);
     if (count > 1 && std::strstr(items[1], "Continue")) output_text_at(2, column + 2, items[1]);
     output_text_at(count + 1, column + 2, "\x18\x19 to select ");
     output_text_at(count + 2, column + 2, "\x11\xd9 to confirm");
