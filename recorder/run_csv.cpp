@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/patient.h"
 #include "recorder/recorder.h"
 
 namespace {
@@ -59,7 +60,7 @@ const char* build_word(float build) {
 
 void append_patient(const RunPatient& p, std::string& out) {
     append_format(out, "%.1f", p.weight);
-    append_text(out, p.sex == 'F' ? "F" : "M");
+    append_text(out, p.sex == sexFemale ? "F" : "M");
     if (const char* word = build_word(p.build))
         append_text(out, word);
     else
