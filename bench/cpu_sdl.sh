@@ -43,7 +43,7 @@ agent menu open, running X60: Return a"}
 
 require_window_tools "$BUILD_DIR"
 
-start_xvfb 90
+start_xvfb
 
 cd "$BUILD_DIR"
 ./vapora &

@@ -23,7 +23,7 @@ fi
 
 work=$(mktemp -d)
 # Xvfb keeps its screen in $work as an XWD file, read as it is.
-start_xvfb 150 "$SCREEN_SIZE" -fbdir "$work"
+start_xvfb "$SCREEN_SIZE" -fbdir "$work"
 cd "$BUILD_DIR"
 ./vapora >/dev/null &
 vapora_pid=$!

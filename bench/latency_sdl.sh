@@ -39,7 +39,7 @@ MENU_KEYS=$(((MENU_KEYS + 16) / 17 * 17))
 require_window_tools "$BUILD_DIR"
 
 work=$(mktemp -d)
-start_xvfb 120
+start_xvfb
 
 wall_us() { echo "${EPOCHREALTIME/./}"; }
 

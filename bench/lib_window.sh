@@ -62,22 +62,23 @@ window_cleanup() {
 }
 trap window_cleanup EXIT
 
-# Starts Xvfb with a screen of SIZE (default SCREEN_SIZE) on the first free display from
-# FIRST_NUMBER on, exports DISPLAY and waits (5 s at most) for the server's socket; then, with
-# FULL_SCREEN=1, the window manager. EXTRA Xvfb options may follow the size.
+# Starts Xvfb with a screen of SIZE (default SCREEN_SIZE) on a free display of its own
+# choosing, exports DISPLAY once the server listens (5 s at most); then, with FULL_SCREEN=1, the
+# window manager. EXTRA Xvfb options may follow the size. The server picks the number itself
+# (-displayfd): two tests that look for a free number at once could pick the same one.
 start_xvfb() {
-    local number=$1 size=${2:-$SCREEN_SIZE}
-    shift $(($# < 2 ? $# : 2))
-    while [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]]; do
-        number=$((number + 1))
-    done
-    export DISPLAY=:$number
-    Xvfb "$DISPLAY" -screen 0 "$size" -nolisten tcp "$@" >/dev/null 2>&1 &
+    local size=${1:-$SCREEN_SIZE} answer number=""
+    shift $(($# < 1 ? $# : 1))
+    answer=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp "$@" 3>"$answer" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do
-        [[ -e /tmp/.X11-unix/X$number ]] && break
+        number=$(head -n 1 "$answer")
+        [[ -n $number ]] && break
         sleep 0.1
     done
+    rm -f "$answer"
+    export DISPLAY=:$number
     if [[ $FULL_SCREEN == 1 ]]; then
         openbox >/dev/null 2>&1 &
         window_manager_pid=$!

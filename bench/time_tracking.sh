@@ -59,7 +59,7 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
     echo "(no Xvfb or xdotool: the window program is not measured)"
     exit 0
 fi
-start_xvfb 200 1600x1200x24
+start_xvfb 1600x1200x24
 for entry in "${speeds[@]}"; do
     read -r name factor menu <<<"$entry"
     log="$work/$name.log"

@@ -36,7 +36,7 @@ png_size() {
                             $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }' <<<"$words"
 }
 
-start_xvfb 170 1024x768x24
+start_xvfb 1024x768x24
 case "$case_name" in
 save)
     echo "mine" >"$work/pictures/vapora-000.png" # taken: the first picture goes to 001

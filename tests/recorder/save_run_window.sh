@@ -21,7 +21,7 @@ fail() {
     exit 1
 }
 
-start_xvfb 70 1280x1024x24
+start_xvfb 1280x1024x24
 (cd "$work" && exec "$build/vapora" >"$work/out" 2>"$work/err") &
 vapora_pid=$!
 window=$(window_of "$vapora_pid")
