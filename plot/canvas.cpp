@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int glyphWidth = 8;
-constexpr int glyphHeight = 14;
-
 void put_pixel(Canvas& canvas, int x, int y, uint8_t colour) {
     if (x < canvas.clipLeft || x >= canvas.clipRight || y < canvas.clipTop ||
         y >= canvas.clipBottom)
@@ -82,10 +79,10 @@ void draw_segment(Canvas& canvas, Stroke& stroke, double x1, double y1, double x
 }
 
 void draw_text(Canvas& canvas, int x, int y, const char* text, uint8_t colour, int scale) {
-    for (const char* c = text; *c; ++c, x += glyphWidth * scale) {
+    for (const char* c = text; *c; ++c, x += cellWidth * scale) {
         const uint8_t* glyph = font_glyph(static_cast<uint8_t>(*c));
-        for (int row = 0; row < glyphHeight; ++row)
-            for (int column = 0; column < glyphWidth; ++column) {
+        for (int row = 0; row < cellHeight; ++row)
+            for (int column = 0; column < cellWidth; ++column) {
                 if (!(glyph[row] & (0x80 >> column))) continue;
                 for (int sy = 0; sy < scale; ++sy)
                     for (int sx = 0; sx < scale; ++sx)
@@ -95,7 +92,7 @@ void draw_text(Canvas& canvas, int x, int y, const char* text, uint8_t colour, i
 }
 
 int text_width(const char* text, int scale) {
-    return static_cast<int>(std::strlen(text)) * glyphWidth * scale;
+    return static_cast<int>(std::strlen(text)) * cellWidth * scale;
 }
 
 std::vector<uint8_t> canvas_rgb(const Canvas& canvas) {
