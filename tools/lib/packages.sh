@@ -15,8 +15,9 @@ ensure_packages() {
     done
     [ ${#missing[@]} -gt 0 ] || return 0
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-        apt-get update -q
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+        apt-get -o DPkg::Lock::Timeout=600 update -q
+        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q \
+            --no-install-recommends "${missing[@]}"
     else
         echo "$(basename "$0"): these Debian packages are missing: ${missing[*]}" >&2
         echo "$(basename "$0"): install them with: sudo apt-get install ${missing[*]}" >&2
