@@ -23,6 +23,7 @@
 #include "launcher/usage.h"
 #include "platform/platform.h"
 #include "platform/shared_keyboard.h"
+#include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
 
 extern char** environ;
@@ -190,6 +191,8 @@ constexpr int launcherStopSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any file is opened, and so that the programs it runs inherit open ones.
+    standard_streams_open();
     answer_launcher_options(argc, argv); // returns when there is no argument
     stop_signals_catch_these(launcherStopSignals,
                              static_cast<int>(sizeof launcherStopSignals / sizeof(int)));

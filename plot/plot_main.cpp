@@ -18,6 +18,7 @@
 #include "hosts/common/program_options.h"
 #include "plot/chart.h"
 #include "plot/run_file.h"
+#include "platform/standard_streams.h"
 #include "recorder/recorder.h"
 
 namespace {
@@ -165,6 +166,7 @@ void write_plot_picture(const Canvas& canvas, std::string& output) {
 } // namespace
 
 int main(int argc, char** argv) {
+    standard_streams_open();
     PlotCommand command;
     parse_plot_command_line(argc, argv, command);
 

@@ -26,6 +26,7 @@
 #include "platform/platform.h"
 #include "platform/shared_keyboard.h"
 #include "platform/speed_test.h"
+#include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
 #include "recorder/recorder.h"
 #include "shell/exit.h"
@@ -505,6 +506,8 @@ void close_video() {
 } // namespace
 
 void host_start(int argc, char** argv) {
+    // Before the keyboard file and the window system's connection are opened.
+    standard_streams_open();
     answer_window_options(argc, argv); // before the window opens
     keyboard_attach_shared_from_environment();
     startTime = SteadyClock::now();
