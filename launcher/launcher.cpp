@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "hosts/common/printable_text.h"
 #include "launcher/usage.h"
 #include "platform/platform.h"
 #include "platform/shared_keyboard.h"
@@ -132,7 +133,7 @@ void give_up_keyboard_file(const char* action, ssize_t result) {
     std::fprintf(stderr,
                  "launcher: the keyboard buffer %s cannot be %s (%s); the presentation runs with "
                  "a buffer of its own\n",
-                 keyboardBuffer.file.c_str(), action,
+                 printable_text(keyboardBuffer.file).c_str(), action,
                  result < 0 ? std::strerror(errno) : "its length has changed");
     remove_keyboard_buffer();
 }

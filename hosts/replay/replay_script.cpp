@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "hosts/replay/replay_printable.h"
+#include "hosts/common/printable_text.h"
 #include "platform/keymap.h"
 
 // ---- key names ------------------------------------------------------------------------------
@@ -146,7 +146,7 @@ bool parse_clock(const std::string& text, int32_t& seconds) {
 // file, so it is refused.
 bool take_file_name(const std::string& name, ReplayCommand& command, std::string& message) {
     if (name.find('\0') != std::string::npos) {
-        message = "FILE '" + replay_printable(name) + "' holds a NUL byte";
+        message = "FILE '" + printable_text(name) + "' holds a NUL byte";
         return false;
     }
     command.text = name;
@@ -237,7 +237,7 @@ bool parse_machine_setting(const std::string& arg, ReplayCommand& command, std::
         command.setsSpeedCount = true;
         command.speedCount = static_cast<uint16_t>(number);
     } else {
-        message = "unknown setting '" + replay_printable(arg) + "' (model, coprocessor, speedcount)";
+        message = "unknown setting '" + printable_text(arg) + "' (model, coprocessor, speedcount)";
         return false;
     }
     return true;
@@ -250,7 +250,7 @@ bool parse_arguments(const CommandSyntax& syntax, const std::vector<std::string>
     switch (syntax.kind) {
     case ReplayCommandKind::key:
         if (!replay_key_word_for_name(args[0], command.keyWord)) {
-            message = "unknown key name '" + replay_printable(args[0]) + "'";
+            message = "unknown key name '" + printable_text(args[0]) + "'";
             return false;
         }
         if (args.size() == 2) {
@@ -311,7 +311,7 @@ ReplayParse parse_replay_line(const std::string& line, int lineNumber, ReplayCom
     const std::string& name = words[0];
     const CommandSyntax* syntax = find_command(name);
     if (!syntax) {
-        error = "unknown command '" + replay_printable(name) + "'";
+        error = "unknown command '" + printable_text(name) + "'";
         return ReplayParse::error;
     }
     command.kind = syntax->kind;

@@ -10,7 +10,7 @@
 
 #include "display/font.h"
 #include "display/graphics.h"
-#include "hosts/replay/replay_printable.h"
+#include "hosts/common/printable_text.h"
 #include "hosts/replay/replay_script.h"
 #include "hosts/replay/replay_state.h"
 #include "hosts/replay/replay_text_view.h"
@@ -188,8 +188,8 @@ TEST(ReplayScript, ErrorsQuoteTheirTextShortAndEscaped) {
     std::string letters;
     for (int i = 0; i < 80; ++i)
         letters += "\xc3\xa9";
-    EXPECT_EQ(replay_printable(letters), letters);
-    EXPECT_EQ(replay_printable(letters + "x"), letters + "... (161 bytes in all)");
+    EXPECT_EQ(printable_text(letters), letters);
+    EXPECT_EQ(printable_text(letters + "x"), letters + "... (161 bytes in all)");
 }
 
 // ---- decoding a page ------------------------------------------------------------------------
