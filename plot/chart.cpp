@@ -8,6 +8,7 @@
 
 #include "display/pages.h"
 #include "model/agents.h"
+#include "platform/keymap.h"
 
 namespace {
 
@@ -65,6 +66,19 @@ struct Frame {
     double x(double minutes) const { return left + (minutes - x0) / (x1 - x0) * (right - left); }
     double y(double value) const { return bottom - (value - y0) / (y1 - y0) * (bottom - top); }
 };
+
+// UTF-8 text (a saved run's names, the command line's labels) in the font's code page 437;
+// '?' for a character the font does not have.
+std::string cp437_text(const std::string& utf8) {
+    std::string text;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.c_str());
+    const unsigned char* end = p + utf8.size();
+    while (p < end) {
+        const int ch = cp437_from_unicode(next_code_point(p));
+        text += ch > 0 ? static_cast<char>(ch) : '?';
+    }
+    return text;
+}
 
 struct LegendEntry {
     std::string label;  // the run's
@@ -162,7 +176,8 @@ void draw_chart(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequ
     std::vector<LegendEntry> legend;
     for (size_t r = 0; r < runs.size(); ++r)
         for (const PlotSeries& series : runs[r].series)
-            legend.push_back({runs[r].label, series.name, series_colour(series),
+            legend.push_back({cp437_text(runs[r].label), cp437_text(series.name),
+                              series_colour(series),
                               series_width(series), r});
     const LegendLayout layout = legend_layout(static_cast<int>(legend.size()));
     const int legendColumns = layout.columns;
