@@ -160,7 +160,8 @@ void write_plot_picture(const Canvas& canvas, std::string& output) {
     const int error = output.empty() ? write_file_next_free("vapora-plot-", ".png", png, output)
                                      : write_file_new(output.c_str(), png);
     if (error == EEXIST && output.empty())
-        fail(writeStatus, "no free name up to vapora-plot-9999.png");
+        fail(writeStatus, "the picture cannot be written: " +
+                              no_free_name_text("vapora-plot-", ".png"));
     if (error == EEXIST)
         fail(writeStatus, printable_text(output) + ": exists already; it is not replaced");
     if (error != 0)

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "display/graphics.h"
 #include "hosts/common/icon.h"
+#include "hosts/common/picture_file.h"
 #include "hosts/common/save_picture.h"
 #include "hosts/common/save_run.h"
 #include "hosts/common/sharp_scale.h"
@@ -260,11 +262,15 @@ void present_if_due() {
 }
 
 // What a save did, on standard output or error and for three seconds in the title. `what` is
-// "picture" or "run".
-void report_save(int error, const std::string& name, const char* what) {
+// "picture" or "run"; prefix and suffix make its file names.
+void report_save(int error, const std::string& name, const char* what, const char* prefix,
+                 const char* suffix) {
     if (error != 0) {
+        // Every name taken is EEXIST, which strerror would give as "File exists".
+        const std::string cause =
+            error == EEXIST ? no_free_name_text(prefix, suffix) : std::strerror(error);
         std::fprintf(stderr, "vapora: cannot save the %s in the current directory: %s\n", what,
-                     std::strerror(error));
+                     cause.c_str());
         const std::string message = std::string(what) + " not saved";
         show_title_message(message.c_str(), now_us());
         return;
@@ -279,7 +285,7 @@ void report_save(int error, const std::string& name, const char* what) {
 void save_picture() {
     std::string name;
     const int error = save_next_picture(graphics.visualPage, name);
-    report_save(error, name, "picture");
+    report_save(error, name, "picture", pictureNamePrefix, pictureNameSuffix);
 }
 
 // Ctrl+S: the run recorded so far, as vapora-run-NNN.csv beside the pictures.
@@ -290,7 +296,7 @@ void save_run() {
     }
     std::string name;
     const int error = save_next_run(name);
-    report_save(error, name, "run");
+    report_save(error, name, "run", runNamePrefix, runNameSuffix);
 }
 
 void toggle_full_screen() {

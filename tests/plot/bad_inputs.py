@@ -95,6 +95,10 @@ CASES = [
      ["--all-series"] + sorted(ALL_RUNS), 2,
      "vapora-plot: too many series for one picture: its legend names at most 104 (fewer runs, "
      "or without --all-series)"),
+    ("no free name left", dict({"run.csv": GOOD},
+                               **{"vapora-plot-%03d.png" % n: "keep" for n in range(10000)}),
+     ["run.csv"], 1, "vapora-plot: the picture cannot be written: no free name is left: every "
+     "one from vapora-plot-000.png to vapora-plot-9999.png is taken"),
     ("a picture that exists already", {"run.csv": GOOD, "out.png": "keep"},
      ["-o", "out.png", "run.csv"], 1, "vapora-plot: out.png: exists already; it is not replaced"),
 ]

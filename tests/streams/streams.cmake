@@ -1,5 +1,6 @@
-# Every program with its standard streams closed, full or a closed pipe; the window program's
-# under Xvfb (skipped where Xvfb or xdotool is missing).
+# What the programs do when an output cannot be written: standard streams closed, full or a
+# closed pipe, and no free file name left; the window program's under Xvfb (skipped where Xvfb
+# or xdotool is missing).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME streams.closed_streams
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/streams/closed_streams.py
@@ -9,4 +10,10 @@ if(TARGET vapora)
         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/streams/closed_streams_window.sh
             ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/streams-work/window)
     set_tests_properties(streams.closed_streams_window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
+endif()
+if(TARGET vapora)
+    add_test(NAME streams.no_free_name_window
+        COMMAND bash ${CMAKE_SOURCE_DIR}/tests/streams/no_free_name_window.sh
+            ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/streams-work/no-free-name)
+    set_tests_properties(streams.no_free_name_window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
