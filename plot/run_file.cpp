@@ -125,12 +125,38 @@ bool rewind_input(CsvInput& input) {
 // displayed; nothing of the rows is kept.
 struct FirstPass {
     std::vector<std::string> header;
-    std::unordered_map<std::string, size_t> columnOf; // a name's first column
     UniqueNames names;
     int rows = 0;
     int firstRowLine = 0;
     int endLine = 0;
 };
+
+constexpr size_t noColumn = static_cast<size_t>(-1);
+
+// The first column of each name asked for (noColumn where there is none), in one look along the
+// header however many names are asked for.
+std::vector<size_t> columns_of(const std::vector<std::string>& header,
+                               const std::vector<std::string>& names) {
+    std::unordered_map<std::string, size_t> wanted;
+    for (const std::string& name : names)
+        wanted.emplace(name, noColumn);
+    for (size_t i = 0; i < header.size(); ++i) {
+        const auto found = wanted.find(header[i]);
+        if (found != wanted.end() && found->second == noColumn) found->second = i;
+    }
+    std::vector<size_t> columns;
+    for (const std::string& name : names)
+        columns.push_back(wanted[name]);
+    return columns;
+}
+
+// Which fields of a row are kept: those of the columns given.
+std::vector<bool> keep_only(const std::vector<size_t>& columns, size_t width) {
+    std::vector<bool> keep(width, false);
+    for (size_t column : columns)
+        if (column != noColumn) keep[column] = true;
+    return keep;
+}
 
 struct Reading {
     std::string shownPath; // printable
@@ -145,15 +171,15 @@ bool fail(Reading& reading, int line, const std::string& what) {
 }
 
 // The record at the input, with a fault of the file said as one line.
-bool next_record(Reading& reading, std::vector<std::string>& fields, int& recordLine) {
+bool next_record(Reading& reading, std::vector<std::string>& fields, int& recordLine,
+                 const std::vector<bool>* keep = nullptr) {
     recordLine = reading.input.line;
     std::string error;
-    if (!read_csv_record(reading.input, fields, error))
+    reading.input.sawNul = false;
+    if (!read_csv_record(reading.input, fields, error, keep))
         return fail(reading, reading.input.tooLarge || reading.input.failed ? 0 : recordLine,
                     error);
-    for (const std::string& field : fields)
-        if (field.find('\0') != std::string::npos)
-            return fail(reading, recordLine, "binary data, not a saved vapora run");
+    if (reading.input.sawNul) return fail(reading, recordLine, "binary data, not a saved vapora run");
     return true;
 }
 
@@ -173,19 +199,20 @@ bool read_header(Reading& reading, FirstPass& pass) {
                         "commas");
         return fail(reading, 1, "not a saved vapora run (the header does not begin with time_min)");
     }
-    for (size_t i = 0; i < header.size(); ++i)
-        pass.columnOf.emplace(header[i], i);
     return true;
 }
 
 bool first_pass(Reading& reading, FirstPass& pass) {
     if (!read_header(reading, pass)) return false;
-    const auto displayed = pass.columnOf.find("displayed");
-    const bool fromDisplayed = !reading.request->allSeries && displayed != pass.columnOf.end();
+    const size_t displayed = columns_of(pass.header, {"displayed"})[0];
+    const bool fromDisplayed = !reading.request->allSeries && displayed != noColumn;
+    // Of the rows only the time (for the blank lines) and the displayed series are kept.
+    const std::vector<bool> keep =
+        keep_only({0, fromDisplayed ? displayed : noColumn}, pass.header.size());
     std::vector<std::string> fields;
     while (!at_end(reading.input)) {
         int line = 0;
-        if (!next_record(reading, fields, line)) return false;
+        if (!next_record(reading, fields, line, &keep)) return false;
         if (fields.size() == 1 && fields[0].empty()) continue; // a blank line
         if (fields.size() != pass.header.size())
             return fail(reading, line,
@@ -193,7 +220,7 @@ bool first_pass(Reading& reading, FirstPass& pass) {
                             std::to_string(pass.header.size()));
         if (pass.rows++ == 0) pass.firstRowLine = line;
         if (!fromDisplayed) continue;
-        const std::string& shown = fields[displayed->second];
+        const std::string& shown = fields[displayed];
         size_t start = 0;
         while (start < shown.size()) {
             size_t bar = shown.find('|', start);
@@ -210,7 +237,7 @@ bool first_pass(Reading& reading, FirstPass& pass) {
         for (const std::string& column : pass.header)
             if (ends_with(column, "_inspired_pct"))
                 add_unique(pass.names, column.substr(0, column.size() - 13));
-    } else if (displayed == pass.columnOf.end()) {
+    } else if (displayed == noColumn) {
         return fail(reading, 1, "no column displayed (not a saved vapora run?)");
     }
     if (pass.names.names.empty())
@@ -240,18 +267,23 @@ bool row_value(Reading& reading, const FirstPass& pass, const std::vector<std::s
 
 bool second_pass(Reading& reading, const FirstPass& pass, PlotRun& run) {
     const PlotRequest& request = *reading.request;
-    std::vector<SeriesColumns> columns;
+    // Each series' value column, then (for FA/FI) its inspired one.
+    std::vector<std::string> wanted;
     for (const std::string& name : pass.names.names) {
+        wanted.push_back(value_column(name, request));
+        if (request.unit == PlotUnit::faOverFi) wanted.push_back(name + "_inspired_pct");
+    }
+    std::vector<size_t> found = columns_of(pass.header, wanted);
+    for (size_t i = 0; i < wanted.size(); ++i)
+        if (found[i] == noColumn) return fail(reading, 1, "no column " + printable_text(wanted[i]));
+    std::vector<SeriesColumns> columns;
+    const size_t perSeries = request.unit == PlotUnit::faOverFi ? 2 : 1;
+    for (size_t n = 0; n < pass.names.names.size(); ++n) {
+        const std::string& name = pass.names.names[n];
         SeriesColumns c;
-        const std::string wanted = value_column(name, request);
-        const auto value = pass.columnOf.find(wanted);
-        if (value == pass.columnOf.end()) return fail(reading, 1, "no column " + printable_text(wanted));
-        c.value = value->second;
-        if (request.unit == PlotUnit::faOverFi) {
-            const auto divisor = pass.columnOf.find(name + "_inspired_pct");
-            if (divisor == pass.columnOf.end())
-                return fail(reading, 1, "no column " + printable_text(name + "_inspired_pct"));
-            c.divisor = divisor->second;
+        c.value = found[n * perSeries];
+        if (perSeries == 2) {
+            c.divisor = found[n * perSeries + 1];
             c.hasDivisor = true;
         }
         columns.push_back(c);
@@ -265,11 +297,14 @@ bool second_pass(Reading& reading, const FirstPass& pass, PlotRun& run) {
 
     if (!rewind_input(reading.input))
         return fail(reading, 0, std::string("cannot be read again: ") + std::strerror(errno));
+    // Of the rows only the time and these columns are kept.
+    found.push_back(0);
+    const std::vector<bool> keep = keep_only(found, pass.header.size());
     std::vector<std::string> fields;
     int line = 0;
-    if (!next_record(reading, fields, line)) return false; // the header, read before
+    if (!next_record(reading, fields, line, &keep)) return false; // the header, read before
     while (!at_end(reading.input)) {
-        if (!next_record(reading, fields, line)) return false;
+        if (!next_record(reading, fields, line, &keep)) return false;
         if (fields.size() == 1 && fields[0].empty()) continue;
         // The file changed since the first pass.
         if (fields.size() != pass.header.size())
@@ -314,10 +349,15 @@ bool read_run(Reading& reading, PlotRun& run) {
 
 } // namespace
 
-bool read_csv_record(CsvInput& input, std::vector<std::string>& fields, std::string& error) {
+bool read_csv_record(CsvInput& input, std::vector<std::string>& fields, std::string& error,
+                     const std::vector<bool>* keep) {
     fields.clear();
     std::string field;
     bool quoted = false;
+    // Whether the characters of the field being read are kept.
+    const auto kept = [&] { return !keep || (fields.size() < keep->size() && (*keep)[fields.size()]); };
+    bool keeping = kept();
+    bool started = false; // the field has a character, kept or not
     const int firstLine = input.line;
     for (;;) {
         char c = 0;
@@ -342,30 +382,37 @@ bool read_csv_record(CsvInput& input, std::vector<std::string>& fields, std::str
             if (c == '"') {
                 char after = 0;
                 if (peek_byte(input, after) && after == '"') {
-                    field += '"';
+                    if (keeping) field += '"';
+                    started = true;
                     next_byte(input, after);
                 } else {
                     quoted = false;
                 }
             } else {
                 if (c == '\n') ++input.line;
-                field += c;
+                if (c == '\0') input.sawNul = true;
+                if (keeping) field += c;
+                started = true;
             }
             continue;
         }
         char after = 0;
-        if (c == '"' && field.empty()) {
+        if (c == '"' && !started) {
             quoted = true;
         } else if (c == ',') {
             fields.push_back(field);
             field.clear();
+            keeping = kept();
+            started = false;
         } else if (c == '\n' || (c == '\r' && peek_byte(input, after) && after == '\n')) {
             if (c == '\r') next_byte(input, after);
             ++input.line;
             fields.push_back(field);
             return true;
         } else {
-            field += c;
+            if (c == '\0') input.sawNul = true;
+            if (keeping) field += c;
+            started = true;
         }
     }
 }

@@ -45,6 +45,7 @@ struct CsvInput {
     bool ended = false;     // nothing more comes from the file
     bool failed = false;    // the file could not be read (errno in readError)
     bool tooLarge = false;  // more bytes than a saved run can have
+    bool sawNul = false;    // a NUL byte in the record read last (binary data)
     int readError = 0;
     long long taken = 0;    // bytes taken so far
     int line = 1;
@@ -59,5 +60,7 @@ bool read_plot_run_text(const std::string& path, const std::string& text,
                         const PlotRequest& request, PlotRun& run, std::string& error);
 
 // One CSV record (RFC 4180: quoted fields, doubled quotes, CR LF or LF). False with `error`
-// set for an unclosed quote or a file that cannot be read.
-bool read_csv_record(CsvInput& input, std::vector<std::string>& fields, std::string& error);
+// set for an unclosed quote or a file that cannot be read. With `keep`, a field whose column
+// it does not mark is left empty (its bytes are read, not kept).
+bool read_csv_record(CsvInput& input, std::vector<std::string>& fields, std::string& error,
+                     const std::vector<bool>* keep = nullptr);
