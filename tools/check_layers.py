@@ -130,8 +130,10 @@ def check(root, map_path):
                 continue  # a folder without a row is reported for its own files
             entry = allowing(rows[room][0], target, target_room)
             if entry is None:
+                seam = ("; a host names it in the list of " + HOST_SEAM + " too"
+                        if HOST_SEAM in rows[room][0] and not target.startswith("hosts/") else "")
                 faults.append(f"{path}:{number}: includes {target}, but {room} may not include "
-                              f"{target_room} (the layer table of {map_name})")
+                              f"{target_room} (the layer table of {map_name}{seam})")
             else:
                 used.add((room, entry))
     for room, (entries, number) in rows.items():
