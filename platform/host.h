@@ -2,8 +2,8 @@
 // of the host_* functions below, chosen at link time: hosts/sdl (the window), hosts/replay
 // (virtual time, scripted keys), hosts/web (the browser page), hosts/tool (the tools that draw
 // with the program's pieces but never run it), or tests/support and tests/reliability (the
-// tests' hosts). The program calls nothing else of a host; every host but the page links
-// shell/main.cpp, which runs host_start and then vapora_main (shell/main_loop.h).
+// tests' hosts). The program calls nothing else of a host. The window, the replay driver and
+// the page link shell/main.cpp, which runs host_start and then vapora_main (shell/main_loop.h).
 //
 // What a host reads and calls of the program, header by header, and nothing more (the layer
 // table of docs/architecture.md names the same headers in the hosts' rows, and
