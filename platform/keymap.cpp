@@ -50,13 +50,6 @@ int cp437_from_unicode(uint32_t codePoint) {
     return -1;
 }
 
-uint32_t unicode_from_cp437(uint8_t ch) {
-    if (ch >= 0x20 && ch < 0x7F) return ch;
-    if (ch >= 0x80 && ch < 0xB0) return cp437High[ch - 0x80];
-    if (ch >= 0xE0) return cp437High[48 + (ch - 0xE0)];
-    return 0xFFFD;
-}
-
 uint32_t next_code_point(const unsigned char*& p) {
     const unsigned char lead = *p++;
     if (lead < 0x80) return lead;

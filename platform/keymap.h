@@ -44,11 +44,6 @@ uint16_t bios_word_of_character(uint8_t ch);
 // (0xB0..0xDF) cannot be typed and give -1.
 int cp437_from_unicode(uint32_t codePoint);
 
-// The Unicode code point of a code page 437 character: printable ASCII and the letters and
-// signs from 0x80 that cp437_from_unicode types; U+FFFD for the rest (control pictures, box
-// drawing), which no key types.
-uint32_t unicode_from_cp437(uint8_t ch);
-
 // One code point from UTF-8 text; advances p past it. Malformed bytes give U+FFFD, which types
 // nothing.
 uint32_t next_code_point(const unsigned char*& p);

@@ -16,7 +16,7 @@ struct ChartRange {
     double fromMinutes = 0, toMinutes = 0;
 };
 
-void draw_chart(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequest& request,
+void chart_draw(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequest& request,
                 const ChartRange& range);
 // The most legend entries (series of all the runs) the picture lays out with room for the axes.
 int chart_most_series();

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/font.h"
 #include "model/patient.h"
-#include "platform/keymap.h"
 #include "recorder/recorder.h"
 
 namespace {
@@ -93,19 +93,6 @@ std::string displayed_text(const DisplayedAgents& displayed) {
     return text;
 }
 
-void append_utf8(std::string& out, uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
 bool same_letters(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -121,7 +108,7 @@ bool same_letters(const std::string& a, const std::string& b) {
 std::string user_agent_csv_name(const char* typed) {
     std::string name;
     for (const char* c = typed; *c; ++c) {
-        const uint32_t codePoint = unicode_from_cp437(static_cast<uint8_t>(*c));
+        const uint32_t codePoint = cp437_to_unicode(static_cast<uint8_t>(*c));
         append_utf8(name, codePoint == '|' ? '/' : codePoint);
     }
     bool mimics = name.empty() ||

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         runs[0].label = "run.csv";
         Canvas canvas;
-        draw_chart(canvas, runs, request, ChartRange{});
+        chart_draw(canvas, runs, request, ChartRange{});
     }
     return 0;
 }

@@ -38,7 +38,7 @@ TEST(PlotCanvas, SegmentsFarOffTheScaleDrawTheirVisiblePart) {
         Stroke stroke;
         stroke.colour = 9;
         stroke.width = 3;
-        draw_segment(canvas, stroke, row.x1, row.y1, row.x2, row.y2);
+        canvas_segment(canvas, stroke, row.x1, row.y1, row.x2, row.y2);
         EXPECT_GE(pixels_of(canvas, 9), 3 * 190) << row.x1 << " " << row.y1;
         // Nothing beyond the stroke's width from the line.
         const double dx = row.x2 - row.x1, dy = row.y2 - row.y1, length = std::hypot(dx, dy);
@@ -55,7 +55,7 @@ TEST(PlotCanvas, SegmentsFarOffTheScaleDrawTheirVisiblePart) {
     canvas_open(canvas, 200, 200, 0);
     Stroke stroke;
     stroke.dashes = {10, 10};
-    draw_segment(canvas, stroke, -1e9, -5, 1e9, -5);
+    canvas_segment(canvas, stroke, -1e9, -5, 1e9, -5);
     EXPECT_EQ(pixels_of(canvas, stroke.colour), 0);
     EXPECT_EQ(stroke.travelled, 2e9);
 }
@@ -85,14 +85,14 @@ TEST(PlotReader, RunsAtTheLimitsAreDrawnAndBeyondThemRefused) {
                 << c.rows << error;
             if (!c.read) continue;
             Canvas canvas;
-            draw_chart(canvas, runs, request, ChartRange{});
+            chart_draw(canvas, runs, request, ChartRange{});
             EXPECT_GT(pixels_of(canvas, 15), 0);
             // And at a stretch far shorter than a unit of the last place.
             ChartRange range;
             range.hasFrom = range.hasTo = true;
             range.fromMinutes = 71582787.9999;
             range.toMinutes = 71582788;
-            draw_chart(canvas, runs, request, range);
+            chart_draw(canvas, runs, request, range);
         }
 }
 
