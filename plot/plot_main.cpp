@@ -4,12 +4,14 @@
 //               [--label TEXT]... [--all-series] [-o FILE.png] RUN.csv...
 //
 // Status 0: the picture was written; 2: a wrong command line or a file that is no saved run
-// (one line on standard error naming the file and the line); 1: the picture cannot be written.
+// (one line on standard error naming the file and the line); 1: the picture cannot be written
+// (or the memory ran out).
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,7 @@ const char plotUsage[] =
     "vapora-plot-NNN.png\n" VAPORA_STANDARD_OPTIONS_USAGE "\n"
     "Exit status:\n"
     "  0            the picture was written\n"
-    "  1            the picture cannot be written\n"
+    "  1            the picture cannot be written, or the memory ran out\n"
     "  2            a bad command line, or a file that is no saved run\n";
 
 [[noreturn]] void fail(int status, const std::string& message) {
@@ -169,10 +171,18 @@ void write_plot_picture(const Canvas& canvas, std::string& output) {
                               ": cannot be written: " + std::strerror(error));
 }
 
+// Memory that runs out (a run of millions of rows on a small machine) ends with one line and
+// status 1, not an abort; the line is written without allocating.
+[[noreturn]] void out_of_memory() {
+    std::fputs("vapora-plot: not enough memory to read and draw these runs\n", stderr);
+    std::_Exit(writeStatus);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     standard_streams_open();
+    std::set_new_handler(out_of_memory);
     PlotCommand command;
     parse_plot_command_line(argc, argv, command);
 
