@@ -22,7 +22,7 @@
 #include "hosts/common/picture_file.h"
 #include "hosts/common/program_options.h"
 #include "hosts/posix/exec.h"
-#include "hosts/replay/replay_printable.h"
+#include "platform/printable_text.h"
 #include "hosts/replay/replay_script.h"
 #include "hosts/replay/replay_shot.h"
 #include "hosts/replay/replay_state.h"
@@ -106,8 +106,8 @@ const char replayUsage[] =
 
 [[noreturn]] void line_error(int lineNumber, const std::string& message, int status) {
     std::fflush(stdout);
-    // The message quotes the script's text through replay_printable already.
-    std::fprintf(stderr, "vapora-replay: %s:%d: %s\n", replay_printable(driver.scriptName).c_str(),
+    // The message quotes the script's text through printable_text already.
+    std::fprintf(stderr, "vapora-replay: %s:%d: %s\n", printable_text(driver.scriptName).c_str(),
                  lineNumber, message.c_str());
     stop_with(status);
 }
@@ -123,7 +123,7 @@ void read_script(int resumeLine) {
     FILE* file = std::fopen(driver.scriptPath.c_str(), "rb");
     if (!file) {
         std::fprintf(stderr, "vapora-replay: cannot read script %s: %s\n",
-                     replay_printable(driver.scriptName).c_str(), std::strerror(errno));
+                     printable_text(driver.scriptName).c_str(), std::strerror(errno));
         stop_with(usageStatus);
     }
     std::string content;
@@ -135,7 +135,7 @@ void read_script(int resumeLine) {
     std::fclose(file);
     if (failed) {
         std::fprintf(stderr, "vapora-replay: cannot read script %s\n",
-                     replay_printable(driver.scriptName).c_str());
+                     printable_text(driver.scriptName).c_str());
         stop_with(usageStatus);
     }
 
@@ -159,7 +159,7 @@ void write_csv(const ReplayCommand& command) {
     const int error = write_file_replacing(command.text.c_str(), bytes);
     if (error != 0)
         line_error(command.lineNumber,
-                   "csv: cannot write " + replay_printable(command.text) + ": " +
+                   "csv: cannot write " + printable_text(command.text) + ": " +
                        std::strerror(error),
                    writeStatus);
 }
@@ -173,7 +173,7 @@ void put_key_burst() {
 
 void put_typed_character() {
     uint16_t word = 0;
-    replay_key_word_for_char(driver.typeText[driver.typeNext++], word);
+    key_word_for_char(driver.typeText[driver.typeNext++], word);
     keyboard_ring_put(word);
 }
 
@@ -206,7 +206,7 @@ void run_command(const ReplayCommand& command) {
         if (error != 0)
             line_error(command.lineNumber,
                        std::string(fourByThree ? "shot43" : "shot") + ": cannot write " +
-                           replay_printable(command.text) + ": " + std::strerror(error),
+                           printable_text(command.text) + ": " + std::strerror(error),
                        writeStatus);
         break;
     }
@@ -306,7 +306,7 @@ void host_start(int argc, char** argv) {
             resumeLine = static_cast<int>(line);
             ++i;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            usage_error(("unknown option " + replay_printable(arg)).c_str());
+            usage_error(("unknown option " + printable_text(arg)).c_str());
         } else if (script.empty()) {
             script = arg;
         } else {
@@ -319,7 +319,7 @@ void host_start(int argc, char** argv) {
     driver.scriptPath = absolute_path(script);
     if (!directory.empty() && chdir(directory.c_str()) != 0) {
         std::fprintf(stderr, "vapora-replay: cannot change to directory %s: %s\n",
-                     replay_printable(directory).c_str(), std::strerror(errno));
+                     printable_text(directory).c_str(), std::strerror(errno));
         stop_with(usageStatus);
     }
     driver.directory = absolute_path(".");
