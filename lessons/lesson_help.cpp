@@ -80,6 +80,11 @@ bool help_text_holds(const std::string& exerciseText, const std::string& quote) 
 }
 
 bool quote_holds_number(const std::string& quote, const std::string& number) {
+    if (number.empty()) return true;
+    bool digits = false;
+    for (char ch : quote)
+        digits = digits || std::isdigit(static_cast<unsigned char>(ch));
+    if (!digits) return true;
     for (size_t at = quote.find(number); at != std::string::npos;
          at = quote.find(number, at + 1)) {
         const size_t end = at + number.size();

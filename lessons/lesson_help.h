@@ -12,5 +12,6 @@ std::string help_exercise_text(const std::string& helpText, int number);
 std::string help_exercise_numbers(const std::string& helpText);
 // Whether quote, its spaces taken as above, is in exerciseText.
 bool help_text_holds(const std::string& exerciseText, const std::string& quote);
-// Whether number, as written, stands in quote as a number of its own (not inside 13.2 or 3.25).
+// Whether number, as written, stands in quote as a number of its own (not inside 13.2 or
+// 3.25); a quote in words alone ("under half a MAC") and a claim with no number pass.
 bool quote_holds_number(const std::string& quote, const std::string& number);

@@ -272,8 +272,7 @@ void check_lesson_quotes() {
             claim_failed(action.quoteLine, where + " is not in the help text");
         else if (!help_text_holds(exercise, action.quote))
             claim_failed(action.quoteLine, where + " does not say this");
-        else if (!action.claim.numberText.empty() &&
-                 !quote_holds_number(action.quote, action.claim.numberText))
+        else if (!quote_holds_number(action.quote, action.claim.numberText))
             claim_failed(action.quoteLine, "quote: does not hold the number " +
                                                action.claim.numberText +
                                                " of the expect line above it");
