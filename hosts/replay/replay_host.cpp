@@ -25,6 +25,7 @@
 #include "hosts/common/program_options.h"
 #include "hosts/posix/exec.h"
 #include "lessons/lesson_help.h"
+#include "lessons/lesson_list.h"
 #include "lessons/lesson_run.h"
 #include "platform/printable_text.h"
 #include "hosts/replay/replay_claims.h"
@@ -449,6 +450,11 @@ void host_start(int argc, char** argv) {
     if (script.empty()) usage_error("no script given");
 
     driver.scriptName = shownName.empty() ? script : shownName;
+    if (driver.lessonMode) {
+        std::string found; // a shipped lesson may be named without its folder
+        find_lesson(script, found);
+        script = found;
+    }
     driver.scriptPath = absolute_path(script);
     if (!directory.empty() && chdir(directory.c_str()) != 0) {
         std::fprintf(stderr, "vapora-replay: cannot change to directory %s: %s\n",
