@@ -1,9 +1,10 @@
-// Lesson files read into steps and actions, their refusals line by line, and the help text's
-// exercises as the lessons' quotes are checked against them.
+// Lesson files read into steps and actions, their refusals line by line, the help text's
+// exercises as the lessons' quotes are checked against them, and the window's band.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "hosts/sdl/lesson_band_layout.h"
 #include "lessons/lesson_file.h"
 #include "lessons/lesson_help.h"
 #include "platform/keymap.h"
@@ -142,6 +143,28 @@ TEST(LessonHelp, ExercisesAndQuotes) {
     EXPECT_FALSE(quote_holds_number("reads 3.25 %", "3.2"));
     EXPECT_FALSE(quote_holds_number("reads 3.1 %", "3.2"));
     EXPECT_TRUE(quote_holds_number("under half a MAC", "0.5"));
+}
+
+} // namespace
+
+namespace {
+
+// The window's band: at full screen on the displays of lecture rooms a line is at least 1/40
+// of the height, and the widest line fits the width; in a small window the font's own size.
+TEST(LessonBand, LinesAreReadableAndFit) {
+    const struct {
+        int width, height;
+    } outputs[] = {{1920, 1080}, {1024, 768}, {1280, 1024}, {1400, 1050}, {3840, 2160},
+                   {1280, 800}};
+    for (const auto& output : outputs) {
+        const LessonBandLayout layout = lesson_band_layout(output.width, output.height);
+        EXPECT_GE(layout.lineHeight * 40, output.height) << output.width << "x" << output.height;
+        EXPECT_LE(layout.cellWidth * lessonBandColumns, output.width) << output.width;
+        EXPECT_GT(output.height - layout.height, output.height / 2) << output.height;
+    }
+    const LessonBandLayout small = lesson_band_layout(320, 240);
+    EXPECT_EQ(small.lineHeight, 14);
+    EXPECT_EQ(small.cellWidth, 8);
 }
 
 } // namespace
