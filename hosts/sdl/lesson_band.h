@@ -9,20 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/lesson_host.h"
 #include "hosts/sdl/lesson_band_layout.h"
 
 enum class LessonButton { none, back, next, stop };
-
-struct LessonBandLine {
-    std::string text;
-    uint32_t rgb = 0xFFFFFF;
-};
-
-struct LessonBand {
-    std::vector<LessonBandLine> lines;
-    bool nextEnabled = false; // Next goes on only where the lesson waits for it
-    std::string status;       // at the right of the buttons: "step 2 of 5"
-};
 
 // Draws band at the bottom of target, a locked surface of 4 bytes a pixel.
 void draw_lesson_band(const LessonBand& band, const LessonBandLayout& layout, SDL_Surface* target);
