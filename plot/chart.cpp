@@ -71,7 +71,7 @@ struct LegendEntry {
     size_t run = 0;
 };
 
-void draw_curve(Canvas& canvas, const Frame& frame, const PlotSeries& series, size_t run) {
+void chart_curve(Canvas& canvas, const Frame& frame, const PlotSeries& series, size_t run) {
     Stroke stroke;
     stroke.colour = series_colour(series);
     stroke.width = series_width(series);
@@ -208,7 +208,7 @@ void chart_draw(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequ
     canvas_clip(canvas, frame.left + 1, frame.top, frame.right, frame.bottom - 1);
     for (size_t r = 0; r < runs.size(); ++r)
         for (const PlotSeries& series : runs[r].series)
-            draw_curve(canvas, frame, series, r);
+            chart_curve(canvas, frame, series, r);
     canvas_unclip(canvas);
 
     // The legend.

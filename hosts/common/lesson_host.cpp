@@ -7,7 +7,6 @@
 
 #include "hosts/common/lesson_host_seam.h"
 #include "lessons/lesson_run.h"
-#include "platform/host.h"
 #include "platform/platform.h"
 
 namespace {
@@ -126,7 +125,7 @@ void show_band() {
     hostLesson.gotoStep = static_cast<int64_t>(target);
     lessonRun.actionStarted = false; // a fresh run from the first step
     // A fresh start, not the program's Re-start, which the saved run would name.
-    host_exec_self();
+    lesson_seam_restart();
     std::fprintf(stderr, "vapora: the lesson cannot go back: the program cannot restart\n");
     std::exit(1);
 }

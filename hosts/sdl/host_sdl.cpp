@@ -597,6 +597,10 @@ void lesson_seam_band_changed() {
     redrawNeeded = true;
 }
 
+void lesson_seam_restart() {
+    host_exec_self();
+}
+
 void host_start(int argc, char** argv) {
     const WindowOptions options = answer_window_options(argc, argv); // before the window opens
     start_lesson(options);

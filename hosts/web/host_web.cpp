@@ -359,6 +359,10 @@ void lesson_seam_band_changed() {
     redrawNeeded = true;
 }
 
+void lesson_seam_restart() {
+    host_exec_self();
+}
+
 void web_wake_program() {
     web_wake();
 }
