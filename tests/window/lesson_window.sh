@@ -5,6 +5,9 @@
 # the very same page (Print Screen's pictures of it are byte for byte the same), while the third
 # step's page differs. A bad lesson ends before any window opens, with one line and status 2.
 #
+# While a step waits for Next the clock stands still: a second picture later, at Time X60 (a
+# simulated minute a second), is the same.
+#
 # Usage: lesson_window.sh BUILD_DIR WORK_DIR SOURCE_DIR
 # Status 77 (skipped): no Xvfb or xdotool here.
 set -euo pipefail
@@ -63,17 +66,21 @@ xdotool key --window "$window" space
 shown "lesson step 2 of 4 shown: Step two: the bar page after a minute." ||
     fail "Next did not show the second step"
 picture vapora-000.png
+sleep 1.5
+picture vapora-001.png
+cmp -s "$work/vapora-000.png" "$work/vapora-001.png" ||
+    fail "the clock ran while the second step waited for Next"
 xdotool key --window "$window" space
 shown "lesson step 3 of 4 shown: Step three: which page is on show?" ||
     fail "Next did not show the third step"
-picture vapora-001.png
+picture vapora-002.png
 # The window closes at the key press, before xdotool sends the release.
 xdotool key --window "$window" Prior 2>/dev/null || true
 shown "lesson step 2 of 4 shown: Step two" 2 || fail "Back did not show the second step again"
 window=$(window_of "$vapora_pid") # the fresh program's window
-picture vapora-002.png
-cmp -s "$work/vapora-000.png" "$work/vapora-002.png" ||
+picture vapora-003.png
+cmp -s "$work/vapora-000.png" "$work/vapora-003.png" ||
     fail "after Back the second step's page is not the same"
-cmp -s "$work/vapora-000.png" "$work/vapora-001.png" && fail "the third step's page did not change"
+cmp -s "$work/vapora-000.png" "$work/vapora-002.png" && fail "the third step's page did not change"
 kill -0 "$vapora_pid" 2>/dev/null || fail "the program ended"
 exit 0
