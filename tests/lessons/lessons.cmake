@@ -16,3 +16,11 @@ add_test(NAME lesson.cases
         -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DDATA_DIR=${CMAKE_BINARY_DIR}
         -DWORK_DIR=${CMAKE_BINARY_DIR}/lesson-work/cases
         -P ${CMAKE_SOURCE_DIR}/tests/lessons/lesson_cases.cmake)
+
+# `vapora --lesson` alone lists the shipped lessons found beside the program, and opens nothing.
+if(TARGET vapora)
+    add_test(NAME lesson.list COMMAND $<TARGET_FILE:vapora> --lesson)
+    set_tests_properties(lesson.list PROPERTIES PASS_REGULAR_EXPRESSION
+        "01-blood-solubility +Blood solubility sets the speed of induction\n.*08-modern-agents +Modern agents: sevoflurane and desflurane\n\nPlay one with: vapora --lesson NAME\n"
+        ENVIRONMENT "DISPLAY=;SDL_VIDEODRIVER=")
+endif()
