@@ -1,6 +1,7 @@
 #include "lessons/lesson_help.h"
 
 #include <cctype>
+#include <vector>
 
 namespace {
 
@@ -38,14 +39,17 @@ int exercise_of_page(const std::string& page) {
     return page[at] == ':' || page.compare(at, 10, " continued") == 0 ? number : 0;
 }
 
-template <typename Visit> void for_each_page(const std::string& helpText, Visit visit) {
+// The help text's pages, which form feeds divide.
+std::vector<std::string> pages_of(const std::string& helpText) {
+    std::vector<std::string> pages;
     size_t start = 0;
     while (start <= helpText.size()) {
         size_t end = helpText.find('\f', start);
         if (end == std::string::npos) end = helpText.size();
-        visit(helpText.substr(start, end - start));
+        pages.push_back(helpText.substr(start, end - start));
         start = end + 1;
     }
+    return pages;
 }
 
 bool is_number_character(char ch) {
@@ -56,21 +60,20 @@ bool is_number_character(char ch) {
 
 std::string help_exercise_text(const std::string& helpText, int number) {
     std::string text;
-    for_each_page(helpText, [&](const std::string& page) {
+    for (const std::string& page : pages_of(helpText))
         if (exercise_of_page(page) == number) text += page + "\n";
-    });
     return spaces_collapsed(text);
 }
 
 std::string help_exercise_numbers(const std::string& helpText) {
     std::string numbers;
     int last = 0;
-    for_each_page(helpText, [&](const std::string& page) {
+    for (const std::string& page : pages_of(helpText)) {
         const int number = exercise_of_page(page);
-        if (number == 0 || number == last) return;
+        if (number == 0 || number == last) continue;
         numbers += (numbers.empty() ? "" : " ") + std::to_string(number);
         last = number;
-    });
+    }
     return numbers;
 }
 
