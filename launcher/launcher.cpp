@@ -20,7 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "hosts/common/printable_text.h"
+#include "platform/printable_text.h"
 #include "launcher/usage.h"
 #include "platform/platform.h"
 #include "platform/shared_keyboard.h"

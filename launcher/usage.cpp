@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hosts/common/printable_text.h"
+#include "platform/printable_text.h"
 
 namespace {
 

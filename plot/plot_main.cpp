@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "hosts/common/picture_file.h"
-#include "hosts/common/printable_text.h"
+#include "platform/printable_text.h"
 #include "hosts/common/png_encode.h"
 #include "hosts/common/program_options.h"
 #include "plot/chart.h"

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "hosts/common/printable_text.h"
+#include "platform/printable_text.h"
 
 namespace {
 

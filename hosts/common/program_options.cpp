@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "hosts/common/printable_text.h"
+#include "platform/printable_text.h"
 
 bool is_help_option(const char* argument) {
     return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;

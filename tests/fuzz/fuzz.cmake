@@ -44,3 +44,8 @@ vapora_fuzz_target(run_csv
     LIBRARIES vapora_plot vapora_host_common ${VAPORA_CORE}
     SEEDS ${CMAKE_BINARY_DIR}/scenario-work/*/*.csv
     FIXTURES recorder_iso_halothane_n2o)
+vapora_fuzz_target(lesson_file
+    SOURCES ${CMAKE_SOURCE_DIR}/tests/support/test_host.cpp
+    LIBRARIES vapora_host_common ${VAPORA_CORE}
+    SEEDS ${CMAKE_SOURCE_DIR}/data/lessons/*.lesson ${CMAKE_SOURCE_DIR}/tests/lessons/*.lesson
+        ${CMAKE_SOURCE_DIR}/tests/lessons/*/*.lesson)

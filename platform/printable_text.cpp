@@ -1,4 +1,4 @@
-#include "hosts/common/printable_text.h"
+#include "platform/printable_text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -40,7 +40,7 @@ std::string printable_text(const std::string& text) {
     std::string shown;
     size_t at = 0;
     size_t characters = 0;
-    while (at < text.size() && characters < printableTextCharacters) {
+    while (at < text.size() && characters < printableCharacters) {
         const uint8_t byte = static_cast<uint8_t>(text[at]);
         const size_t sequence = byte >= 0x80 ? utf8_sequence_length(text, at) : 0;
         if (sequence > 0) {
