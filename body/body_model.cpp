@@ -28,8 +28,9 @@ struct GasTerms {
 
 int gases_of(int series, GasTerms (&terms)[bodyGasCount]) {
     const int slot = series % bodyAgentSlots;
-    terms[0] = GasTerms{&bodyAgents[slot], bodyModel.dial[slot]};
     const double carrier = body_carrier(series);
+    const double highest = std::max(0.0, 1.0 - bodyLowestOxygen - carrier);
+    terms[0] = GasTerms{&bodyAgents[slot], std::min(bodyModel.dial[slot], highest)};
     if (carrier <= 0) return 1;
     terms[1] = GasTerms{&bodyAgents[bodyNitrousSlot], carrier};
     return 2;

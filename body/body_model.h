@@ -12,6 +12,9 @@ constexpr int bodyGasCount = 2;     // gas 0 the series' agent, gas 1 the nitrou
 // (diethyl ether's, about 0.04 min) keeps the fourth-order method's error far below what the
 // display resolves at every clock speed.
 constexpr double bodyLongestSubstep = 0.004;
+// The least oxygen a fresh gas may carry: a series' agent is never delivered above what leaves
+// this (the hypoxic guard of an anaesthesia machine).
+constexpr double bodyLowestOxygen = 0.25;
 
 struct BodyGas {
     double alveolar = 0;                  // fractions of one atmosphere

@@ -1,5 +1,6 @@
 #include "shell/keys.h"
 
+#include "body/body_choice.h"
 #include "display/clock_readout.h"
 #include "display/graphics.h"
 #include "display/pages.h"
@@ -11,6 +12,7 @@
 #include "model/sim_clock.h"
 #include "model/uptake.h"
 #include "platform/platform.h"
+#include "shell/body_run.h"
 #include "shell/simulation.h"
 
 namespace {
@@ -72,6 +74,7 @@ int16_t key_dispatch() {
         case keypadUp:
         case extended_key(scanUp):
             activeMenuKey = noActiveMenu;
+            if (bodyModelChosen && !body_run_raise_allowed()) break;
             if (!simulationRunning && displayedAgents.displayedCount != 0) start_simulation();
             raise_inspired_setting();
             result = 1;

@@ -21,6 +21,7 @@
 #include "hosts/sdl/keymap_sdl.h"
 #include "hosts/sdl/usage_sdl.h"
 #include "hosts/sdl/window_title.h"
+#include "body/body_choice.h"
 #include "model/sim_clock.h"
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -478,7 +479,7 @@ void open_video() {
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
     const WindowSize size = start_window_size(usable.w, usable.h);
-    window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window = SDL_CreateWindow(window_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               size.width, size.height, SDL_WINDOW_RESIZABLE);
     if (!window) fail_to_start("the window cannot be opened");
     title_attach(window);
@@ -583,6 +584,8 @@ void host_exit(int status, const char* cause) {
 
 void host_exec_self() {
     close_video();
-    const char* const argv[] = {"vapora", nullptr};
-    exec_running_program(argv);
+    // The fresh start runs the same model.
+    const char* const classicArgv[] = {"vapora", nullptr};
+    const char* const bodyArgv[] = {"vapora", "--model", "body", nullptr};
+    exec_running_program(bodyModelChosen ? bodyArgv : classicArgv);
 }

@@ -1,4 +1,4 @@
-// The window program's command line: nothing but --help and --version.
+// The window program's command line: the model, --help and --version.
 #pragma once
 
 // Returns when there is no argument; ends the process otherwise (program_options.h).
