@@ -9,15 +9,15 @@ enum BodyTissue : int { bodyBrain, bodyRestRich, bodyMuscle, bodyFat, bodyPoor }
 constexpr int bodyTissueCount = 5;
 
 struct BodyAgent {
-    double mac40 = 0;                      // per cent of one atmosphere, at 40 years
-    double bloodGas = 0;                   // blood/gas
+    double mac40 = 0;                         // per cent of one atmosphere, at 40 years
+    double bloodGas = 0;                      // blood/gas
     double tissueBlood[bodyTissueCount] = {}; // tissue/blood, by BodyTissue
-    double extraction = 0;  // fraction of the agent in the liver's blood that is metabolised
+    double extraction = 0;      // fraction of the agent in the liver's blood that is metabolised
     double vapourPerLiquid = 0; // ml of vapour at 20 degrees from 1 ml of liquid; 0: a gas
 };
 
-constexpr int bodyAgentSlots = 8;   // slot 7 is the user agent
-constexpr int bodyNitrousSlot = 0;  // nitrous oxide, also the carrier of the "+ N2O" series
+constexpr int bodyAgentSlots = 8;           // slot 7 is the user agent
+constexpr int bodyNitrousSlot = 0;          // nitrous oxide, also the carrier of the "+ N2O" series
 constexpr double bodyDefaultCarrier = 0.65; // nitrous oxide in the "+ N2O" series' fresh gas
 extern BodyAgent bodyAgents[bodyAgentSlots];
 extern const char* const bodyAgentNames[bodyAgentSlots + 1]; // by agent number; 8 the user's

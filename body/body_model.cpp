@@ -72,10 +72,10 @@ void runge_kutta_substep(int series, BodySeries& x, double h, int gases) {
     for (int g = 0; g < gases; ++g) {
         BodyGas& v = x.gas[g];
         v.alveolar += weighted(h, k1.gas[g].alveolar, k2.gas[g].alveolar, k3.gas[g].alveolar,
-                          k4.gas[g].alveolar);
+                               k4.gas[g].alveolar);
         for (int k = 0; k < bodyTissueCount; ++k)
-            v.tissue[k] += weighted(h, k1.gas[g].tissue[k], k2.gas[g].tissue[k], k3.gas[g].tissue[k],
-                               k4.gas[g].tissue[k]);
+            v.tissue[k] += weighted(h, k1.gas[g].tissue[k], k2.gas[g].tissue[k],
+                                    k3.gas[g].tissue[k], k4.gas[g].tissue[k]);
         v.circuit +=
             weighted(h, k1.gas[g].circuit, k2.gas[g].circuit, k3.gas[g].circuit, k4.gas[g].circuit);
     }

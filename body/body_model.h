@@ -17,9 +17,9 @@ constexpr double bodyLongestSubstep = 0.004;
 constexpr double bodyLowestOxygen = 0.25;
 
 struct BodyGas {
-    double alveolar = 0;                  // fractions of one atmosphere
+    double alveolar = 0; // fractions of one atmosphere
     double tissue[bodyTissueCount] = {};
-    double circuit = 0;                   // the circle's well-mixed gas
+    double circuit = 0; // the circle's well-mixed gas
 };
 struct BodySeries {
     BodyGas gas[bodyGasCount];
@@ -39,7 +39,7 @@ struct BodyReadout {
     double inspired = 0;  // what the patient breathes in: the circuit's gas in a circle
     double alveolar = 0;
     double arterial = 0;
-    double venous = 0;    // mixed venous
+    double venous = 0; // mixed venous
     double tissue[bodyTissueCount] = {};
 };
 

@@ -8,12 +8,12 @@
 #include "body/body_agents.h"
 
 struct BodyPatient {
-    double weight = 70;              // kg
-    double age = 40;                 // years
-    double cardiacOutput = 5.0;      // l/min
-    double alveolarVentilation = 4.0; // l/min, expired alveolar gas
+    double weight = 70;                // kg
+    double age = 40;                   // years
+    double cardiacOutput = 5.0;        // l/min
+    double alveolarVentilation = 4.0;  // l/min, expired alveolar gas
     double deadSpaceVentilation = 1.5; // l/min: minute volume less alveolar ventilation
-    double shunt = 0;                // fraction of the cardiac output that passes no alveolus
+    double shunt = 0;                  // fraction of the cardiac output that passes no alveolus
 };
 extern BodyPatient bodyPatient;
 
@@ -31,8 +31,8 @@ enum BodySystemKind : uint8_t { bodyNonRebreathing = 0, bodyCircle = 1 };
 
 struct BreathingSystem {
     uint8_t kind = bodyNonRebreathing;
-    double freshGasFlow = 8.0;   // l/min
-    double circuitVolume = 6.0;  // l, the circle's well-mixed gas
+    double freshGasFlow = 8.0;           // l/min
+    double circuitVolume = 6.0;          // l, the circle's well-mixed gas
     double carrier = bodyDefaultCarrier; // nitrous oxide in the "+ N2O" fresh gas
 };
 extern BreathingSystem breathingSystem;

@@ -3,9 +3,9 @@
 #include "body/body_agents.h"
 #include "body/body_model.h"
 #include "body/body_patient.h"
+#include "menus/popup.h"
 #include "model/agents.h"
 #include "model/patient.h"
-#include "menus/popup.h"
 #include "model/uptake.h"
 
 namespace {
@@ -58,9 +58,9 @@ void body_run_install() {
         agentNames[s + 1] = bodyAgentNames[s + 1];
     }
     patient.minuteVolume = bodyMinuteVolume;
-    patient.alveolarVentilation = static_cast<float>(
-        static_cast<double>(patient.minuteVolume) -
-        patient.respiratoryFrequency * static_cast<double>(patient.deadSpace));
+    patient.alveolarVentilation =
+        static_cast<float>(static_cast<double>(patient.minuteVolume) -
+                           patient.respiratoryFrequency * static_cast<double>(patient.deadSpace));
 }
 
 void body_run_start() {
@@ -68,7 +68,8 @@ void body_run_start() {
     hand_over_patient();
     if (simulatedAgentCount > 7) bodyAgents[7] = body_agent_of(agentTable[7]);
     for (int s = 0; s < simulatedAgentCount; ++s)
-        agentTable[s].mac = static_cast<float>(body_mac_at_age(bodyAgents[s].mac40, bodyPatient.age));
+        agentTable[s].mac =
+            static_cast<float>(body_mac_at_age(bodyAgents[s].mac40, bodyPatient.age));
 }
 
 void body_run_step(double dt) {
