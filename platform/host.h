@@ -20,6 +20,8 @@
 //   shell/main_loop.h     vapora_main, which shell/main.cpp runs after host_start
 //   display/pages.h       agentColour (the icon's bars)
 //   recorder/run_csv.h    run_csv_bytes, run_csv_layout and its rows (saving the recorded run)
+//   body/body_choice.h    body_choose_model before vapora_main (a command line's --model, a
+//                         script's model line), bodyModelChosen (a title)
 #pragma once
 
 #include <cstdint>

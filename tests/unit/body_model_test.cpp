@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "body/body_agents.h"
 #include "body/body_model.h"
 #include "body/body_patient.h"
+#include "tests/support/source_file.h"
 
 namespace {
 
@@ -143,6 +147,58 @@ TEST(BodyModel, MacByAgeAndHypoxicLimit) {
     fresh_body();
     EXPECT_NEAR(body_oxygen_fraction(desflurane + 8, 0.10), 0.25, 1e-12);
     EXPECT_NEAR(body_oxygen_fraction(nitrous + 8, 0.70), 0.30, 1e-12); // no carrier for N2O
+}
+
+} // namespace
+
+namespace {
+
+// The cells of one table row ("| a | b |") as text, without the bars and padding.
+std::vector<std::string> cells_of(const std::string& line) {
+    std::vector<std::string> cells;
+    std::string cell;
+    for (size_t i = 1; i < line.size(); ++i) {
+        if (line[i] != '|') {
+            cell += line[i];
+            continue;
+        }
+        const size_t first = cell.find_first_not_of(' ');
+        const size_t last = cell.find_last_not_of(' ');
+        cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+        cell.clear();
+    }
+    return cells;
+}
+
+// docs/model.md's table of the body model's agents holds the program's own figures.
+TEST(BodyModelDoc, AgentTableIsTheProgramsOwn) {
+    const std::string doc = source_file("docs/model.md");
+    const size_t table = doc.find("| Agent | MAC40 % |");
+    ASSERT_NE(table, std::string::npos);
+    body_agents_reset();
+    for (int slot = 0; slot < 7; ++slot) {
+        const BodyAgent& a = bodyAgents[slot];
+        const std::string name = bodyAgentNames[slot + 1];
+        const size_t at = doc.find("\n| " + name + " |", table);
+        ASSERT_NE(at, std::string::npos) << name;
+        const std::vector<std::string> cells =
+            cells_of(doc.substr(at + 1, doc.find('\n', at + 1) - at - 1));
+        ASSERT_EQ(cells.size(), 10u) << name;
+        const double expected[] = {a.mac40,
+                                   a.bloodGas,
+                                   a.tissueBlood[bodyBrain],
+                                   a.tissueBlood[bodyRestRich],
+                                   a.tissueBlood[bodyMuscle],
+                                   a.tissueBlood[bodyFat],
+                                   a.tissueBlood[bodyPoor],
+                                   a.extraction,
+                                   a.vapourPerLiquid};
+        for (int c = 0; c < 9; ++c) {
+            if (c == 8 && a.vapourPerLiquid == 0) continue; // "(a gas)"
+            EXPECT_DOUBLE_EQ(std::strtod(cells[c + 1].c_str(), nullptr), expected[c])
+                << name << ", column " << c + 2;
+        }
+    }
 }
 
 } // namespace
