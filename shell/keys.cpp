@@ -1,6 +1,7 @@
 #include "shell/keys.h"
 
 #include "body/body_choice.h"
+#include "display/body_line.h"
 #include "display/clock_readout.h"
 #include "display/graphics.h"
 #include "display/pages.h"
@@ -109,6 +110,12 @@ int16_t key_dispatch() {
             activeMenuKey = menuKeyPatient;
             patient_editor();
             if (simulationRunning) compute_time_constants();
+            break;
+        case menuKeySystem:
+            if (!bodyModelChosen) break; // the classic model has no breathing system
+            activeMenuKey = menuKeySystem;
+            system_editor();
+            draw_body_system_line();
             break;
         case menuKeyClock:
             activeMenuKey = menuKeyClock;

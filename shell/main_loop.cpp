@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "body/body_choice.h"
+#include "display/body_line.h"
 #include "display/digits.h"
 #include "display/graphics.h"
 #include "display/pages.h"
@@ -56,6 +57,7 @@ void vapora_main() {
     if (bodyModelChosen) body_run_install();
     load_digit_images();
     draw_pages();
+    if (bodyModelChosen) draw_body_system_line();
     // With no key waiting the agent menu is the first thing the user sees.
     if (!console_key_waiting()) console_push_back(menuKeyAgent);
     allocate_histories();
@@ -75,7 +77,10 @@ void vapora_main() {
             if (plotDue) {
                 plot_pass();
                 // What a circle lets the patient inspire moves between key presses.
-                if (bodyModelChosen) draw_bar_column(1, uptake.inspired);
+                if (bodyModelChosen) {
+                    draw_bar_column(1, uptake.inspired);
+                    draw_body_system_line();
+                }
             }
             recorder_pass_end(); // a sample when the clock has moved
         }
