@@ -25,7 +25,7 @@ install(CODE "
 
 # Relative, so that a package made with another prefix puts them under its own.
 install(FILES ${CMAKE_BINARY_DIR}/test.tst ${CMAKE_BINARY_DIR}/vapora.txt
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/vapora)
+    ${CMAKE_BINARY_DIR}/vapora-body.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/vapora)
 
 # The icon in the hicolor theme, drawn at each size by the program's own icon code.
 set(vapora_icons)
