@@ -99,7 +99,7 @@ bool body_run_raise_allowed() {
         if (entry.agent == 0) break;
         const double dial = next * agentTable[entry_slot(entry)].mac;
         if (body_oxygen_fraction(entry_series(entry), dial) < bodyLowestOxygen - 1e-9) {
-            message_box("The dial stops: oxygen would fall below 25%");
+            message_box("Hypoxic guard: O2 below 25%");
             return false;
         }
     }
