@@ -8,10 +8,10 @@
 
 constexpr int bodySeriesCount = 16; // series s: slot s alone; s + 8: slot s with nitrous oxide
 constexpr int bodyGasCount = 2;     // gas 0 the series' agent, gas 1 the nitrous oxide carrier
-// The longest substep of the integration (minutes): a tenth of the fastest lung time constant
+// The longest substep of the integration (minutes): a sixth of the fastest lung time constant
 // (diethyl ether's, about 0.04 min) keeps the fourth-order method's error far below what the
-// display resolves at every clock speed.
-constexpr double bodyLongestSubstep = 0.004;
+// display resolves, and a step of Time X60 (0.005 min) is one substep.
+constexpr double bodyLongestSubstep = 0.006;
 // The least oxygen a fresh gas may carry: a series' agent is never delivered above what leaves
 // this (the hypoxic guard of an anaesthesia machine).
 constexpr double bodyLowestOxygen = 0.25;
