@@ -16,6 +16,8 @@
 //                         print_exit_cause, dos_fail_allocation (planned failures of tests),
 //                         dos_mark_started_by_restart (a restart that is no exec)
 //   platform/keymap.h     the BIOS words of keys, for the host's own key table
+//   platform/key_names.h  key_word_for_name, key_word_for_char (a script's key names)
+//   platform/printable_text.h  printable_text (what a message quotes, short and printable)
 //   platform/speed_test.h run_speed_test_loop, for host_speed_test_count on real time
 //   platform/shared_keyboard.h  keyboard_attach_shared_from_environment, before any key is read
 //   platform/stop_signals.h  stop_signals_catch, stop_signal_caught, stop_signal_end (the
