@@ -25,6 +25,7 @@
 #include "display/graphics.h"
 #include "hosts/common/icon.h"
 #include "hosts/common/sharp_scale.h"
+#include "hosts/web/key_input_web.h"
 #include "hosts/web/keymap_web.h"
 #include "model/sim_clock.h"
 #include "platform/host.h"
@@ -88,6 +89,8 @@ EM_JS(void, web_set_state, (const char* state), {
     var v = Module.vapora = Module.vapora || {};
     v.state = UTF8ToString(state);
     if (v.state == "idle" && !v.firstIdleMs) v.firstIdleMs = performance.now();
+    // The page's read-aloud text follows what is on view.
+    if (Module.vaporaStateChanged) Module.vaporaStateChanged(v.state);
 });
 
 EM_JS(void, web_report_screen, (int page, int running, int speed, const char* clock), {
@@ -286,9 +289,7 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void*) {
     const uint16_t word = web_key_word(event->key, event->code, event->shiftKey, event->ctrlKey,
                                        event->altKey, event->metaKey);
     if (word == 0) return EM_FALSE; // the browser acts on it
-    keyboard_ring_put(word);        // a full ring drops the key, as the keyboard interrupt does
-    web_set_state("busy");
-    web_wake();
+    web_put_key(word);
     // Taken: the browser does not act on it (no help page for F1, no scrolling for the arrows
     // and space, no going back for Backspace).
     return EM_TRUE;
@@ -308,6 +309,12 @@ void close_screen() {
 }
 
 } // namespace
+
+void web_put_key(uint16_t word) {
+    keyboard_ring_put(word); // a full ring drops the key, as the keyboard interrupt does
+    web_set_state("busy");
+    web_wake();
+}
 
 void host_start(int, char**) {
     startMs = emscripten_get_now();
