@@ -5,20 +5,54 @@
 #include <string>
 
 #include "display/graphics.h"
+#include "display/pages.h"
 #include "hosts/common/screen_text.h"
 
 namespace {
-std::string shownText; // kept until the next call, for the page to read
+
+// Kept until the next call, for the page to read.
+std::string shownText;
+std::string shownMarks;
+
+int visual_page() {
+    return graphics.visualPage & 1;
+}
+
+// A line stands out when a glyph on it is drawn over a coloured ground (a list's bar) or in the
+// highlight colour (a dialog's selected row).
+bool row_stands_out(int page, int row) {
+    const uint8_t(*pixels)[screenWidth] = graphics.pages[page];
+    for (int column = 0; column < textColumns; ++column) {
+        const DecodedCell cell = decode_cell(page, row, column);
+        if (cell.kind != CellKind::glyph) continue;
+        if (cell.foreground == highlightColour) return true;
+        for (int y = 0; y < cellHeight; ++y)
+            for (int x = 0; x < cellWidth; ++x) {
+                const int colour = pixels[row * cellHeight + y][column * cellWidth + x] & 15;
+                if (colour != cell.foreground && colour != colourBlack) return true;
+            }
+    }
+    return false;
+}
+
 } // namespace
 
 // The 25 lines of the page on view in UTF-8, each ended by a line feed.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vapora_screen_text() {
     shownText.clear();
     for (int row = 0; row < textRows; ++row) {
-        shownText += screen_line(graphics.visualPage & 1, row);
+        shownText += screen_line(visual_page(), row);
         shownText += '\n';
     }
     return shownText.c_str();
+}
+
+// 25 characters, one a line of the page on view: '1' for a line that stands out, '0' otherwise.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vapora_screen_marks() {
+    shownMarks.clear();
+    for (int row = 0; row < textRows; ++row)
+        shownMarks += row_stands_out(visual_page(), row) ? '1' : '0';
+    return shownMarks.c_str();
 }
 
 // Grows with every change of what the monitor may show: the page reads the text again only then.

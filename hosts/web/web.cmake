@@ -23,7 +23,7 @@ target_link_options(vapora-web PRIVATE
     -sINITIAL_MEMORY=50331648
     -sALLOW_MEMORY_GROWTH=0
     -sEXIT_RUNTIME=0
-    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
     "SHELL:--embed-file ${CMAKE_BINARY_DIR}/vapora.txt@vapora.txt"
     "SHELL:--embed-file ${CMAKE_BINARY_DIR}/test.tst@test.tst")
 set_property(TARGET vapora-web APPEND PROPERTY LINK_DEPENDS
