@@ -43,7 +43,7 @@ endforeach()
 
 # The manifest's icons: the program's own, drawn by make-icon under node at build time.
 add_executable(make-icon ${CMAKE_SOURCE_DIR}/tools/make_icon.cpp
-    ${CMAKE_SOURCE_DIR}/hosts/common/picture_file.cpp ${CMAKE_SOURCE_DIR}/tests/support/test_host.cpp)
+    ${CMAKE_SOURCE_DIR}/hosts/common/picture_file.cpp ${CMAKE_SOURCE_DIR}/hosts/tool/tool_host.cpp)
 target_link_libraries(make-icon PRIVATE vapora_host_common ${VAPORA_CORE})
 target_link_options(make-icon PRIVATE -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
 set_target_properties(make-icon PROPERTIES CROSSCOMPILING_EMULATOR ${VAPORA_NODE})
