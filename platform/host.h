@@ -29,10 +29,10 @@
 //   recorder/recorder.h   runRecord: whether there is a recorded run to save, and its rows
 //   recorder/run_csv.h    run_csv_bytes, run_csv_layout, append_run_csv_header and
 //                         append_run_csv_row (the recorded run as a file)
-// The replay driver, a test instrument, also reads the program's state for its `state` line and
-// its text views:
-//   display/font.h        font_glyph, cp437_to_unicode
-//   display/pages.h       organShown, trendSpan
+// The replay driver, a test instrument, also reads the program's state for its `state` line, and
+// the page the colour of a highlighted line for its read-aloud text (the text views of both decode
+// the pages through hosts/common/screen_text.h):
+//   display/pages.h       organShown, trendSpan; highlightColour (the page)
 //   display/plots.h       sampleIndex
 //   menus/menus.h         activeMenuKey
 //   model/agents.h        the agent slots and the displayed agents
