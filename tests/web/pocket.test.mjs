@@ -11,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   compareScreens, hostState, launchBrowser, readScreen, replayScreens, replayShots, screenHeight,
-  screenWidth, servePage, waitIdle, waitState,
+  screenWidth, servePage, waitIdle,
 } from './browser.mjs';
 import { encodePng } from './png.mjs';
 
@@ -208,7 +208,9 @@ describe('the page on a phone', () => {
       const field = box('type-field');
       return { canvas: [canvas.left, canvas.top, canvas.right, canvas.bottom],
         keys: [keys.left, keys.top, keys.right, keys.bottom], fieldShown: field.width > 0,
-        controlsWidth: document.getElementById('controls').offsetWidth };
+        controlsWidth: document.getElementById('controls').offsetWidth,
+        smallest: Math.min(...Array.from(document.querySelectorAll('#controls button'), (b) =>
+          Math.min(b.getBoundingClientRect().width, b.getBoundingClientRect().height))) };
     });
     for (const { width, height, beside } of [{ width: 390, height: 844, beside: false },
       { width: 844, height: 390, beside: true }, { width: 768, height: 1024, beside: false },
@@ -229,6 +231,7 @@ describe('the page on a phone', () => {
       }
       assert.ok(shown.keys[2] <= width && shown.keys[3] <= height, `${what}: the keys on the screen`);
       assert.ok(shown.fieldShown, `${what}: the text field`);
+      assert.ok(shown.smallest >= 44, `${what}: a button ${shown.smallest} pixels across`);
       await page.close();
     }
   });
@@ -245,7 +248,7 @@ describe('the page on a phone', () => {
         await expectScreen(page, 'trend-page', timeCells);
         // The run, saved by its button: Isoflurane at 1 MAC, in the last row.
         await page.waitForFunction(() => window.Module.vapora.clock >= '00:00:04', null, { timeout: 20000 });
-        const [download] = await Promise.all([page.waitForEvent('download'), touchSave(page)]);
+        const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#save-run').tap()]);
         assert.equal(download.suggestedFilename(), 'vapora-run-000.csv');
         const lines = readFileSync(await download.path(), 'latin1').split('\r\n');
         const header = lines[0].split(',');
@@ -281,11 +284,6 @@ describe('the page on a phone', () => {
     await page.close();
   });
 });
-
-// The Save run button, tapped.
-function touchSave(page) {
-  return page.locator('#save-run').tap();
-}
 
 describe('the page without a network', () => {
   test('after one visit the page opens from its service worker\'s cache and runs with the network cut', async () => {
