@@ -51,7 +51,7 @@ const tappedSteps = [
 const timeCells = [{ row: 0, column: 48, rows: 1, columns: 9 }, { row: 7, column: 2, rows: 16, columns: 78 }];
 const textSteps = [
   { screen: 'agent-menu' },
-  { key: 'down' }, { key: 'enter' }, { key: 'up' }, { key: 'enter' },
+  { key: 'down' }, { key: 'enter', screen: 'isoflurane-ticked' }, { key: 'up' }, { key: 'enter' },
   { key: 'p', screen: 'patient-editor' },
   { key: 'down' },
   { key: 'right', screen: 'patient-female' },
@@ -260,6 +260,32 @@ describe('the page on a phone', () => {
         await expectScreen(page, step.shot);
       }
     }
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('a tap on a line of an open list chooses it; a tap on its title changes nothing', async () => {
+    const page = await openPhone();
+    const tapCell = async (row, column) => {
+      const box = await page.locator('#screen').boundingBox();
+      await page.touchscreen.tap(box.x + (column + 0.5) * box.width / 80,
+        box.y + (row + 0.5) * box.height / 25);
+    };
+    // Isoflurane, the third line of the agent menu: the bar moves there and Enter ticks it.
+    await tapCell(2, 12);
+    await page.waitForFunction(() => document.getElementById('screen-text').textContent.includes('\u221a Isoflurane'));
+    await waitIdle(page);
+    assert.equal(await screenText(page), screens['isoflurane-ticked']);
+    // The menu's title is no line to choose: the bar stays where it was.
+    await tapCell(0, 12);
+    await page.waitForFunction(() => !document.getElementById('screen').hasAttribute('data-choosing'));
+    await waitIdle(page);
+    assert.equal(await screenText(page), screens['isoflurane-ticked']);
+    // Selection completed closes the menu.
+    await tapCell(1, 12);
+    await page.waitForFunction(() => !document.getElementById('screen-text').textContent.includes('Select up to 3'));
+    await waitIdle(page);
+    await expectScreen(page, 'bars-isoflurane');
     assert.deepEqual(page.problems, []);
     await page.close();
   });
