@@ -26,6 +26,8 @@ install(CODE "
 # Relative, so that a package made with another prefix puts them under its own.
 install(FILES ${CMAKE_BINARY_DIR}/test.tst ${CMAKE_BINARY_DIR}/vapora.txt
     DESTINATION ${CMAKE_INSTALL_DATADIR}/vapora)
+# The shipped lessons, which `vapora --lesson` lists and plays by name.
+install(FILES ${shipped_lesson_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/vapora/lessons)
 
 # The icon in the hicolor theme, drawn at each size by the program's own icon code.
 set(vapora_icons)

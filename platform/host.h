@@ -16,6 +16,8 @@
 //                         print_exit_cause, dos_fail_allocation (planned failures of tests),
 //                         dos_mark_started_by_restart (a restart that is no exec)
 //   platform/keymap.h     the BIOS words of keys, for the host's own key table
+//   platform/key_names.h  key_word_for_name, key_word_for_char (a script's key names)
+//   platform/printable_text.h  printable_text (what a message quotes, short and printable)
 //   platform/speed_test.h run_speed_test_loop, for host_speed_test_count on real time
 //   platform/shared_keyboard.h  keyboard_attach_shared_from_environment, before any key is read
 //   platform/stop_signals.h  stop_signals_catch, stop_signal_caught, stop_signal_end (the
@@ -29,9 +31,10 @@
 //   recorder/recorder.h   runRecord: whether there is a recorded run to save, and its rows
 //   recorder/run_csv.h    run_csv_bytes, run_csv_layout, append_run_csv_header and
 //                         append_run_csv_row (the recorded run as a file)
-// The replay driver, a test instrument, also reads the program's state for its `state` line, and
-// the page the colour of a highlighted line for its read-aloud text (the text views of both decode
-// the pages through hosts/common/screen_text.h):
+// The replay driver, a test instrument, also reads the program's state for its `state` line and
+// a lesson's claims, and the page the colour of a highlighted line for its read-aloud text (the
+// text views of both decode the pages through hosts/common/screen_text.h):
+//   display/font.h        font_glyph, cp437_to_unicode
 //   display/pages.h       organShown, trendSpan; highlightColour (the page)
 //   display/plots.h       sampleIndex
 //   menus/menus.h         activeMenuKey

@@ -6,15 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_names.h"
 #include "platform/platform.h"
-
-// ---- key names ------------------------------------------------------------------------------
-// The BIOS word of one printable character (0x21..0x7E, and the space), with the scan code of
-// its key on a US keyboard; false for anything else.
-bool replay_key_word_for_char(char ch, uint16_t& word);
-// A key name of a script: one printable character, or up down left right enter esc backspace
-// tab space f1..f12 home end pgup pgdn ins del (any case).
-bool replay_key_word_for_name(const std::string& name, uint16_t& word);
 
 // ---- script lines ---------------------------------------------------------------------------
 enum class ReplayCommandKind {

@@ -13,14 +13,19 @@
 
 #include "display/graphics.h"
 #include "hosts/common/icon.h"
+#include "hosts/common/lesson_host.h"
+#include "hosts/common/lesson_host_seam.h"
+#include "hosts/common/program_options.h"
 #include "hosts/common/save_picture.h"
 #include "hosts/common/save_run.h"
 #include "hosts/common/sharp_scale.h"
 #include "hosts/common/window_size.h"
 #include "hosts/posix/exec.h"
 #include "hosts/sdl/keymap_sdl.h"
+#include "hosts/sdl/lesson_band.h"
 #include "hosts/sdl/usage_sdl.h"
 #include "hosts/sdl/window_title.h"
+#include "lessons/lesson_list.h"
 #include "model/sim_clock.h"
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -123,11 +128,16 @@ SDL_Rect view_rectangle(int outputWidth, int outputHeight) {
     return rectangle;
 }
 
+bool viewLeavesBand = false; // the view was set up above a lesson's band
+
 void set_up_view(SDL_Surface* surface) {
     shownSurface = surface;
     shownSurfaceWidth = surface->w;
     shownSurfaceHeight = surface->h;
-    view = view_rectangle(surface->w, surface->h);
+    // A lesson's band takes the bottom of the window; the page keeps the space above it.
+    viewLeavesBand = lesson_host_band_shown();
+    const int bandHeight = viewLeavesBand ? lesson_band_layout(surface->w, surface->h).height : 0;
+    view = view_rectangle(surface->w, std::max(surface->h - bandHeight, 1));
     set_up_sharp_scale(viewScale, screenWidth, screenHeight, view.w, view.h);
     if (shadow) SDL_FreeSurface(shadow);
     shadow = nullptr;
@@ -199,7 +209,7 @@ void present() {
         shownPalette[c] = rgb;
     }
     if (surface != shownSurface || surface->w != shownSurfaceWidth ||
-        surface->h != shownSurfaceHeight) {
+        surface->h != shownSurfaceHeight || viewLeavesBand != lesson_host_band_shown()) {
         set_up_view(surface);
         full = true;
     }
@@ -228,6 +238,8 @@ void present() {
         const SDL_Rect drawn = blit(target, colours, changes[i]);
         if (drawn.w > 0 && drawn.h > 0) rectangles[rectangleCount++] = drawn;
     }
+    if (full && lesson_host_band_shown())
+        draw_lesson_band(lesson_host_band(), lesson_band_layout(target->w, target->h), target);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (full) {
         rectangles[0] = SDL_Rect{0, 0, surface->w, surface->h};
@@ -299,9 +311,51 @@ void toggle_full_screen() {
 }
 
 void put_word(uint16_t word) {
+    if (!lesson_host_passes_key()) return; // the lesson's own keys are going in
     // A full ring drops the key, as the keyboard interrupt does.
     if (keyboard_ring_put(word) && traceFrames)
         std::fprintf(stderr, "key %lld %u\n", static_cast<long long>(now_us()), ++traceKeyWords);
+}
+
+// The lesson's keys: Space and PgDn for Next, PgUp for Back, End for Stop, 1 to 4 for answers.
+bool lesson_key(SDL_Scancode code, uint16_t modifiers) {
+    if (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return false;
+    switch (code) {
+    case SDL_SCANCODE_SPACE:
+        return lesson_host_press(LessonPress::next);
+    case SDL_SCANCODE_PAGEDOWN:
+        // PgDn is Next wherever the band is shown, as a presenter's remote sends it.
+        lesson_host_press(LessonPress::next);
+        return lesson_host_band_shown();
+    case SDL_SCANCODE_PAGEUP:
+        return lesson_host_press(LessonPress::back);
+    case SDL_SCANCODE_END:
+        return lesson_host_press(LessonPress::stop);
+    default:
+        break;
+    }
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_4)
+        return lesson_host_press(
+            static_cast<LessonPress>(static_cast<int>(LessonPress::answer1) + code - SDL_SCANCODE_1));
+    return false;
+}
+
+void lesson_click(int x, int y) {
+    if (!lesson_host_band_shown()) return;
+    const LessonBandLayout layout = lesson_band_layout(shownSurfaceWidth, shownSurfaceHeight);
+    switch (lesson_band_button_at(layout, shownSurfaceHeight, x, y)) {
+    case LessonButton::next:
+        lesson_host_press(LessonPress::next);
+        break;
+    case LessonButton::back:
+        lesson_host_press(LessonPress::back);
+        break;
+    case LessonButton::stop:
+        lesson_host_press(LessonPress::stop);
+        break;
+    case LessonButton::none:
+        break;
+    }
 }
 
 void key_down(const SDL_KeyboardEvent& key) {
@@ -326,6 +380,10 @@ void key_down(const SDL_KeyboardEvent& key) {
     // control character, as the glyph 0x13.
     if (code == SDL_SCANCODE_S && (modifiers & KMOD_CTRL) && !(modifiers & (KMOD_ALT | KMOD_GUI))) {
         if (!key.repeat) save_run();
+        keyDownGaveWord = true;
+        return;
+    }
+    if (lesson_key(code, modifiers)) {
         keyDownGaveWord = true;
         return;
     }
@@ -377,6 +435,10 @@ void handle_event(const SDL_Event& event) {
         break;
     case SDL_TEXTINPUT:
         text_input(event.text.text);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT)
+            lesson_click(event.button.x, event.button.y);
         break;
     default:
         break;
@@ -502,10 +564,46 @@ void close_video() {
     videoOpen = false;
 }
 
+// Reads the lesson the command line names, before the window opens: a bad one ends the
+// program with one line and status 2.
+void start_lesson(const WindowOptions& options) {
+    if (!options.lesson) return;
+    std::string path;
+    find_lesson(options.lessonName, path);
+    Lesson lesson;
+    std::string error;
+    if (!read_lesson_file(path, options.lessonName, lesson, error)) {
+        std::fprintf(stderr, "vapora: %s\n", error.c_str());
+        std::exit(usageStatus);
+    }
+    lesson_host_start(path, lesson, options.lessonResume, options.lessonGoto);
+}
+
 } // namespace
 
+int64_t lesson_seam_now_us() {
+    return now_us();
+}
+
+void lesson_seam_pump() {
+    pump_events();
+}
+
+void lesson_seam_wait_until(int64_t nowUs) {
+    wait_until(nowUs);
+}
+
+void lesson_seam_band_changed() {
+    redrawNeeded = true;
+}
+
+void lesson_seam_restart() {
+    host_exec_self();
+}
+
 void host_start(int argc, char** argv) {
-    answer_window_options(argc, argv); // before the window opens
+    const WindowOptions options = answer_window_options(argc, argv); // before the window opens
+    start_lesson(options);
     keyboard_attach_shared_from_environment();
     startTime = SteadyClock::now();
     const char* trace = std::getenv("VAPORA_TRACE_FRAMES");
@@ -522,10 +620,14 @@ void host_start(int argc, char** argv) {
 }
 
 int64_t host_clock_us() {
-    return now_us();
+    return lesson_host_active() ? lesson_host_clock_us() : now_us();
 }
 
 void host_sleep_until_us(int64_t us) {
+    if (lesson_host_active()) {
+        lesson_host_sleep_until(us);
+        return;
+    }
     for (;;) {
         pump_events();
         if (now_us() >= us) return;
@@ -544,9 +646,13 @@ void host_wait_for_key() {
         traceWaitSeen = true;
         std::fprintf(stderr, "wait %lld\n", static_cast<long long>(now_us()));
     }
+    if (lesson_host_idle(true, false) && !keyboard_ring_empty()) return;
     for (;;) {
         pump_events();
         if (!keyboard_ring_empty()) return;
+        if (lesson_host_has_request() && lesson_host_idle(true, false) &&
+            !keyboard_ring_empty())
+            return;
         wait_until(never);
     }
 }
@@ -555,10 +661,14 @@ void host_pass_end(bool running, int64_t nextStepDueUs) {
     if (console_key_waiting()) return;
     // Stopped, the program has nothing to do until a key comes: sleep for it. Running, it sleeps
     // until the next step is due, but a key wakes it at once, so a long step never delays one.
-    const int64_t deadlineUs = running ? nextStepDueUs : never;
+    if (lesson_host_idle(false, running)) return;
+    const int64_t dueUs = lesson_host_active() ? lesson_host_real_us(nextStepDueUs)
+                                                 : nextStepDueUs;
+    const int64_t deadlineUs = running ? dueUs : never;
     for (;;) {
         pump_events();
         if (!keyboard_ring_empty() || now_us() >= deadlineUs) return;
+        if (lesson_host_has_request()) return; // the next pass's idle point acts on it
         wait_until(deadlineUs);
     }
 }
@@ -583,6 +693,8 @@ void host_exit(int status, const char* cause) {
 
 void host_exec_self() {
     close_video();
-    const char* const argv[] = {"vapora", nullptr};
+    // A lesson goes on in the fresh program where this one left it.
+    const char* argv[8] = {"vapora"};
+    lesson_host_restart_arguments(argv + 1, 6);
     exec_running_program(argv);
 }
