@@ -43,7 +43,9 @@ endforeach()
 add_custom_target(vapora-icons ALL DEPENDS ${vapora_icons})
 
 # The manual pages, from the --help of the programs as built.
-add_executable(help-to-man ${CMAKE_SOURCE_DIR}/tools/help_to_man.cpp)
+add_executable(help-to-man ${CMAKE_SOURCE_DIR}/tools/help_to_man.cpp
+    ${CMAKE_SOURCE_DIR}/platform/standard_streams.cpp)
+target_include_directories(help-to-man PRIVATE ${CMAKE_SOURCE_DIR})
 set(vapora_man_dir ${CMAKE_BINARY_DIR}/man)
 file(MAKE_DIRECTORY ${vapora_man_dir})
 string(REPLACE ";" "," vapora_see_also "${vapora_installed_programs}")

@@ -20,6 +20,8 @@
 //   platform/printable_text.h  printable_text (what a message quotes, short and printable)
 //   platform/speed_test.h run_speed_test_loop, for host_speed_test_count on real time
 //   platform/shared_keyboard.h  keyboard_attach_shared_from_environment, before any key is read
+//   platform/standard_streams.h  standard_streams_open, the first call of host_start (a closed
+//                         stream on /dev/null before any file or connection is opened)
 //   platform/stop_signals.h  stop_signals_catch, stop_signal_caught, stop_signal_end (the
 //                         window ends at a stop signal between two events)
 //   model/sim_clock.h     simulatedClock, clockSpeed, simulationRunning (a title, a page's

@@ -1,6 +1,7 @@
-// Text from a script, a lesson, a file name or the command line as the messages of the replay
-// driver and the lesson player show it: short and printable whatever it holds, so that a 10 MB
-// key name gives a short line and a NUL or an escape sequence never reaches the terminal.
+// Text from a script, a lesson, a saved run, a file name or the command line as every
+// program's error lines quote it: short and printable whatever it holds, so that a 10 MB field
+// gives a short line and a NUL or an escape sequence never reaches the terminal. The launcher,
+// which links nothing of the program, compiles this file on its own.
 #pragma once
 
 #include <cstddef>

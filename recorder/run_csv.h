@@ -22,5 +22,8 @@ void append_run_csv_header(const RunCsvLayout& layout, std::string& out);
 void append_run_csv_row(const RunCsvLayout& layout, int sample, std::string& out);
 // The whole file: the header and every sample.
 void run_csv_bytes(std::vector<uint8_t>& bytes);
+// A series' name in the file: "Isoflurane", "Halothane+N2O", or the user agent's name made
+// unique and plain (docs/runs.md).
+std::string run_csv_series_name(int series);
 // Appends one field, quoted where it holds a comma, a quote or a line break.
 void append_csv_field(std::string& out, const char* text);

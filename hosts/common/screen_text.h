@@ -20,4 +20,3 @@ DecodedCell decode_cell(int page, int row, int column);
 std::string screen_line(int page, int row);
 // One line of the `colours` view: the foreground colour as a hex digit, '.' blank, '?' no glyph.
 std::string colours_line(int page, int row);
-void append_utf8(std::string& out, uint32_t codePoint);

@@ -10,8 +10,9 @@
 // machine KEY=VALUE..., fail-alloc N, with PAGE 0, 1 or visual. '#' begins a comment, except
 // in the text of `type`, which is the whole rest of its line. Status 2: a bad command line or
 // script line; 3: a wait-clock while nothing can move the clock; 4: a shot or csv that could not
-// be written; otherwise the program's own exit status. A lesson (docs/lessons.md) plays with
-// every Next pressed at once and its expect lines checked: status 0 when all hold, 1 when not.
+// be written, or a standard output that could not; otherwise the program's own exit status. A
+// lesson (docs/lessons.md) plays with every Next pressed at once and its expect lines checked:
+// status 0 when all hold, 1 when not.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -37,6 +38,7 @@
 #include "platform/platform.h"
 #include "platform/printable_text.h"
 #include "platform/shared_keyboard.h"
+#include "platform/standard_streams.h"
 #include "recorder/run_csv.h"
 #include "shell/simulation.h"
 
@@ -79,8 +81,18 @@ struct ReplayDriver {
 };
 ReplayDriver driver;
 
+// Whether everything printed on standard output so far has reached it; one line on standard
+// error when it has not, since the states and screens a caller compares were lost.
+bool output_written() {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    std::fprintf(stderr, "vapora-replay: cannot write to standard output: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
+    return false;
+}
+
 [[noreturn]] void stop_with(int status) {
-    std::fflush(stdout);
+    if (!output_written() && status == 0) status = writeStatus;
     std::fflush(stderr);
     std::_Exit(status);
 }
@@ -112,7 +124,8 @@ const char replayUsage[] =
     "  2            a bad command line, or a script or lesson that cannot be read or has a bad\n"
     "               line\n"
     "  3            a wait-clock that nothing can bring the clock to\n"
-    "  4            a shot or csv file that cannot be written\n"
+    "  4            a shot or csv file, or the standard output, that cannot be\n"
+    "               written\n"
     "  other        the program's own exit status\n";
 
 [[noreturn]] void usage_error(const char* message) {
@@ -388,6 +401,14 @@ void run_script(IdlePoint idle) {
 } // namespace
 
 void host_start(int argc, char** argv) {
+    // Before any file is opened. Without a standard output the script's states and screens
+    // would be lost: that ends the run at once.
+    if (standard_streams_open() & standardOutputWasClosed) {
+        std::fputs("vapora-replay: standard output is closed; the script's output cannot be "
+                   "written\n",
+                   stderr);
+        stop_with(writeStatus);
+    }
     // The keyboard buffer shared with a launcher, before anything can look at a key.
     keyboard_attach_shared_from_environment();
     std::string directory;
@@ -536,6 +557,8 @@ void host_exec_self() {
     }
     // The fresh process starts the program again on the same machine and goes on with the
     // script after the line whose keys asked for the restart.
+    // What the process printed would be lost with it.
+    if (!output_written()) stop_with(writeStatus);
     const std::string resume = std::to_string(driver.currentLine + 1);
     const char* const args[] = {
         driver.programName.c_str(), "--dir", driver.directory.c_str(), "--resume", resume.c_str(),

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/printable_text.h"
 #include "platform/key_names.h"
 #include "platform/printable_text.h"
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "hosts/common/icon.h"
 #include "hosts/common/lesson_host.h"
 #include "hosts/common/lesson_host_seam.h"
+#include "hosts/common/picture_file.h"
 #include "hosts/common/program_options.h"
 #include "hosts/common/save_picture.h"
 #include "hosts/common/save_run.h"
@@ -31,6 +33,7 @@
 #include "platform/platform.h"
 #include "platform/shared_keyboard.h"
 #include "platform/speed_test.h"
+#include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
 #include "recorder/recorder.h"
 #include "shell/exit.h"
@@ -271,11 +274,15 @@ void present_if_due() {
 }
 
 // What a save did, on standard output or error and for three seconds in the title. `what` is
-// "picture" or "run".
-void report_save(int error, const std::string& name, const char* what) {
+// "picture" or "run"; prefix and suffix make its file names.
+void report_save(int error, const std::string& name, const char* what, const char* prefix,
+                 const char* suffix) {
     if (error != 0) {
+        // Every name taken is EEXIST, which strerror would give as "File exists".
+        const std::string cause =
+            error == EEXIST ? no_free_name_text(prefix, suffix) : std::strerror(error);
         std::fprintf(stderr, "vapora: cannot save the %s in the current directory: %s\n", what,
-                     std::strerror(error));
+                     cause.c_str());
         const std::string message = std::string(what) + " not saved";
         show_title_message(message.c_str(), now_us());
         return;
@@ -290,7 +297,7 @@ void report_save(int error, const std::string& name, const char* what) {
 void save_picture() {
     std::string name;
     const int error = save_next_picture(graphics.visualPage, name);
-    report_save(error, name, "picture");
+    report_save(error, name, "picture", pictureNamePrefix, pictureNameSuffix);
 }
 
 // Ctrl+S: the run recorded so far, as vapora-run-NNN.csv beside the pictures.
@@ -301,7 +308,7 @@ void save_run() {
     }
     std::string name;
     const int error = save_next_run(name);
-    report_save(error, name, "run");
+    report_save(error, name, "run", runNamePrefix, runNameSuffix);
 }
 
 void toggle_full_screen() {
@@ -602,6 +609,8 @@ void lesson_seam_restart() {
 }
 
 void host_start(int argc, char** argv) {
+    // Before the keyboard file, a lesson and the window system's connection are opened.
+    standard_streams_open();
     const WindowOptions options = answer_window_options(argc, argv); // before the window opens
     start_lesson(options);
     keyboard_attach_shared_from_environment();

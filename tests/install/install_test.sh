@@ -149,6 +149,12 @@ options)
             # The usage follows that line, whole.
             tail -n +2 "$work/err" | cmp -s - "$work/usage" || fail "$name $bad: not the usage"
         done
+        # An option of 120 KB holding an escape sequence is quoted short and printable.
+        xs=$(head -c 120000 /dev/zero | tr '\0' x)
+        env -u DISPLAY -u WAYLAND_DISPLAY "$file" "--"$'\e'"[2J$xs" >"$work/out" 2>"$work/err"
+        quoted="$name: unknown option --\\x1b[2J${xs:0:74}... (120006 bytes in all)"
+        [ "$(head -n 1 "$work/err")" = "$quoted" ] \
+            || fail "$name: a long option is quoted as $(head -c 200 "$work/err" | od -c | head -3)"
     done
     ;;
 

@@ -347,6 +347,16 @@ describe('the page in chromium', () => {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     await page.click('#full');
     await page.waitForFunction(() => !document.fullscreenElement);
+    // F11 pressed quickly: full screen is asked for again before the last request settled,
+    // and no promise of it is left rejected without a handler.
+    await page.focus('#screen');
+    for (let i = 0; i < 12; ++i) await page.keyboard.press('F11', { delay: 0 });
+    await page.waitForTimeout(500);
+    if (await page.evaluate(() => !!document.fullscreenElement)) {
+      await page.keyboard.press('F11');
+      await page.waitForFunction(() => !document.fullscreenElement);
+    }
+    assert.deepEqual(page.problems, []);
     await page.close();
   });
 
