@@ -25,7 +25,7 @@ install(CODE "
 
 # Relative, so that a package made with another prefix puts them under its own.
 install(FILES ${CMAKE_BINARY_DIR}/test.tst ${CMAKE_BINARY_DIR}/vapora.txt
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/vapora)
+    ${CMAKE_BINARY_DIR}/vapora-body.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/vapora)
 # The shipped lessons, which `vapora --lesson` lists and plays by name.
 install(FILES ${shipped_lesson_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/vapora/lessons)
 

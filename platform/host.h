@@ -33,6 +33,8 @@
 //   recorder/recorder.h   runRecord: whether there is a recorded run to save, and its rows
 //   recorder/run_csv.h    run_csv_bytes, run_csv_layout, append_run_csv_header and
 //                         append_run_csv_row (the recorded run as a file)
+//   body/body_choice.h    body_choose_model before vapora_main (a command line's --model, a
+//                         page's ?model=body, a script's model line), bodyModelChosen (a title)
 // The replay driver, a test instrument, also reads the program's state for its `state` line and
 // a lesson's claims, and the page the colour of a highlighted line for its read-aloud text (the
 // text views of both decode the pages through hosts/common/screen_text.h):
@@ -44,6 +46,8 @@
 //   model/patient.h       patient
 //   model/uptake.h        the compartments' partial pressures, inspiredSetting,
 //                         calculationFailed
+//   body/body_model.h     the body model's dials and agent used
+//   body/body_patient.h   the body model's breathing system and patient
 #pragma once
 
 #include <cstdint>

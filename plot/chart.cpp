@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "body/body_agents.h"
 #include "display/pages.h"
 #include "model/agents.h"
 #include "platform/keymap.h"
@@ -26,12 +27,16 @@ constexpr int mostLegendColumns = 4; // a series name still fits a column of fou
 // Runs in turn: solid, dashed, dotted, dash-dot, long dashes.
 const std::vector<double> runDashes[] = {{}, {24, 12}, {4, 10}, {24, 8, 4, 8}, {48, 16}};
 
-// The agent's colour on the program's screen; the user agent's for a name it does not know.
+// The agent's colour on the program's screen (a name of both models takes the classic model's);
+// the user agent's for a name it does not know.
 uint8_t series_colour(const PlotSeries& series) {
     std::string agent = series.name;
     if (series.withN2O) agent.resize(agent.size() - 4);
     for (int number = 1; number <= 7; ++number)
         if (agent == agentNames[number]) return agentColour[number];
+    // The body model's own agents, in the colours of its agent numbers.
+    for (int number = 1; number <= 7; ++number)
+        if (agent == bodyAgentNames[number]) return agentColour[number];
     return agentColour[8];
 }
 

@@ -8,6 +8,7 @@
 #include "display/font.h"
 #include "model/patient.h"
 #include "recorder/recorder.h"
+#include "recorder/run_body.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ void append_run_csv_header(const RunCsvLayout& layout, std::string& out) {
     }
     append_text(out, "events");
     append_text(out, "displayed");
+    append_body_header(layout, out);
     out += lineEnd;
 }
 
@@ -188,6 +190,7 @@ void append_run_csv_row(const RunCsvLayout& layout, int index, std::string& out)
     }
     append_text(out, events_text(sample.events).c_str());
     append_text(out, displayed_text(sample.displayed).c_str());
+    append_body_row(layout, sample, out);
     out += lineEnd;
 }
 

@@ -2,7 +2,8 @@
 // row per sample, lines ended by CR LF, no comment lines. Columns: time_min, dose_mac, speed,
 // the patient's details, then for each saved series and compartment <series>_<compartment>_pct
 // (per cent of one atmosphere) and _mac (multiples of the agent's MAC), the displayed series
-// first; last the sample's events and the series displayed at the time.
+// first; last the sample's events and the series displayed at the time, and after those the
+// body model's columns when it runs (recorder/run_body.h).
 #pragma once
 
 #include <cstdint>

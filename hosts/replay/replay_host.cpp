@@ -39,6 +39,7 @@
 #include "platform/printable_text.h"
 #include "platform/shared_keyboard.h"
 #include "platform/standard_streams.h"
+#include "body/body_choice.h"
 #include "recorder/run_csv.h"
 #include "shell/simulation.h"
 
@@ -105,8 +106,9 @@ const char replayUsage[] =
     "\n"
     "SCRIPT holds one command a line: key NAME [COUNT], type TEXT, wait MS,\n"
     "wait-clock HH:MM:SS, shot PAGE FILE, shot43 PAGE FILE, csv FILE, screen PAGE,\n"
-    "colours PAGE, state, machine KEY=VALUE..., fail-alloc N; PAGE is 0, 1 or visual, and #\n"
-    "begins a comment. shot writes the page at 640x350, shot43 at 1280x960 as the window's\n"
+    "colours PAGE, state, machine KEY=VALUE..., fail-alloc N, model body|classic; PAGE is\n"
+    "0, 1 or visual, and # begins a comment. model body runs the body model instead of the\n"
+    "classic one. shot writes the page at 640x350, shot43 at 1280x960 as the window's\n"
     "Print Screen saves it.\n"
     "--lesson plays a lesson file at once, every Next pressed, and checks its expect lines.\n"
     "The same script and files give the same output, byte for byte, far faster than real\n"
@@ -176,6 +178,7 @@ void read_script(int resumeLine) {
     driver.modelByte = script.modelByte;
     driver.equipmentWord = script.equipmentWord;
     driver.speedCount = script.speedCount;
+    if (!script.modelName.empty()) body_choose_model(script.modelName.c_str());
     // A restart is a fresh start on the same machine; the failure was planned for the first run
     // only.
     if (resumeLine == 0 && script.startFailNth > 0) dos_fail_allocation(script.startFailNth);
@@ -253,6 +256,7 @@ void run_command(const ReplayCommand& command) {
         dos_fail_allocation(command.failNth);
         break;
     case ReplayCommandKind::machine:
+    case ReplayCommandKind::model:
         break; // refused when the script was read
     }
 }

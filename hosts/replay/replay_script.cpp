@@ -120,6 +120,7 @@ constexpr CommandSyntax commandTable[] = {
     {"machine", ReplayCommandKind::machine, 1, anyCount, "expects KEY=VALUE ..."},
     {"fail-alloc", ReplayCommandKind::failAlloc, 1, 1,
      "expects N, the allocation from now on that fails (1 = the next one)"},
+    {"model", ReplayCommandKind::model, 1, 1, "expects body or classic"},
 };
 
 const CommandSyntax* find_command(const std::string& name) {
@@ -231,6 +232,13 @@ bool parse_arguments(const CommandSyntax& syntax, const std::vector<std::string>
         if (!parse_number(args[0], false, 1000000000, number) || number < 1) return false;
         command.failNth = static_cast<int>(number);
         return true;
+    case ReplayCommandKind::model:
+        if (args[0] != "body" && args[0] != "classic") {
+            message = syntax.usage;
+            return false;
+        }
+        command.text = args[0];
+        return true;
     case ReplayCommandKind::type:
     case ReplayCommandKind::state:
         return true;
@@ -278,7 +286,7 @@ ReplayParse parse_replay_line(const std::string& line, int lineNumber, ReplayCom
 
 bool parse_replay_script(const std::string& content, int resumeLine, ReplayScript& script,
                          ReplayScriptError& error) {
-    bool leading = true; // machine and fail-alloc lines before any other command
+    bool leading = true; // machine, fail-alloc and model lines before any other command
     int lineNumber = 0;
     size_t start = 0;
     while (start < content.size()) {
@@ -295,13 +303,16 @@ bool parse_replay_script(const std::string& content, int resumeLine, ReplayScrip
         if (parsed == ReplayParse::error) return false;
         if (parsed == ReplayParse::blank) continue;
         const bool startUp = command.kind == ReplayCommandKind::machine ||
-                             command.kind == ReplayCommandKind::failAlloc;
+                             command.kind == ReplayCommandKind::failAlloc ||
+                             command.kind == ReplayCommandKind::model;
         if (leading && startUp) {
             if (command.kind == ReplayCommandKind::machine) {
                 if (command.setsModel) script.modelByte = command.modelByte;
                 if (command.setsCoprocessor)
                     script.equipmentWord = command.coprocessor ? equipmentCoprocessor : 0;
                 if (command.setsSpeedCount) script.speedCount = command.speedCount;
+            } else if (command.kind == ReplayCommandKind::model) {
+                script.modelName = command.text;
             } else {
                 script.startFailNth = command.failNth;
             }
@@ -310,6 +321,10 @@ bool parse_replay_script(const std::string& content, int resumeLine, ReplayScrip
         leading = false;
         if (command.kind == ReplayCommandKind::machine) {
             error.message = "machine: only before start-up, ahead of every other command";
+            return false;
+        }
+        if (command.kind == ReplayCommandKind::model) {
+            error.message = "model: only before start-up, ahead of every other command";
             return false;
         }
         if (lineNumber >= resumeLine) script.commands.push_back(command);

@@ -27,6 +27,7 @@
 #include "hosts/sdl/lesson_band.h"
 #include "hosts/sdl/usage_sdl.h"
 #include "hosts/sdl/window_title.h"
+#include "body/body_choice.h"
 #include "lessons/lesson_list.h"
 #include "model/sim_clock.h"
 #include "platform/host.h"
@@ -547,7 +548,7 @@ void open_video() {
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
     const WindowSize size = start_window_size(usable.w, usable.h);
-    window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window = SDL_CreateWindow(window_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               size.width, size.height, SDL_WINDOW_RESIZABLE);
     if (!window) fail_to_start("the window cannot be opened");
     title_attach(window);
@@ -702,8 +703,13 @@ void host_exit(int status, const char* cause) {
 
 void host_exec_self() {
     close_video();
-    // A lesson goes on in the fresh program where this one left it.
-    const char* argv[8] = {"vapora"};
-    lesson_host_restart_arguments(argv + 1, 6);
+    // A lesson goes on in the fresh program where this one left it, with the same model.
+    const char* argv[10] = {"vapora"};
+    int used = 1;
+    if (bodyModelChosen) {
+        argv[used++] = "--model";
+        argv[used++] = "body";
+    }
+    lesson_host_restart_arguments(argv + used, 6);
     exec_running_program(argv);
 }

@@ -3,7 +3,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "body/body_choice.h"
 #include "hosts/common/program_options.h"
 #include "lessons/lesson_list.h"
 #include "platform/printable_text.h"
@@ -11,8 +13,9 @@
 namespace {
 
 const char windowUsage[] =
-    "Usage: vapora [--help | --version]\n"
-    "       vapora --lesson [FILE]\n"
+    "Usage: vapora [--model body | --model classic]\n"
+    "       vapora [--model body] --lesson [FILE]\n"
+    "       vapora --help | --version\n"
     "Teaching simulator of inhaled anaesthetic uptake and distribution, in a window.\n"
     "\n"
     "With no argument the simulator opens its window with the agent menu, and is driven from\n"
@@ -23,6 +26,9 @@ const char windowUsage[] =
     "the lesson. --lesson alone lists the shipped lessons.\n"
     "\n"
     "Options:\n"
+    "  --model body     the body model: today's agents, a breathing system and\n"
+    "                   published human physiology\n"
+    "  --model classic  the classic compartment model (the default)\n"
     "  --lesson FILE  play the lesson in FILE, or the shipped lesson of that name\n"
     VAPORA_STANDARD_OPTIONS_USAGE
     "\n"
@@ -63,6 +69,18 @@ int64_t number_argument(int argc, char** argv, int& i) {
 } // namespace
 
 WindowOptions answer_window_options(int argc, char** argv) {
+    // --model NAME (or --model=NAME) first; the rest is read as a command line of its own, the
+    // program's name first.
+    if (argc > 1 && std::strncmp(argv[1], "--model", 7) == 0 &&
+        (argv[1][7] == '\0' || argv[1][7] == '=')) {
+        const bool joined = argv[1][7] == '=';
+        const char* name = joined ? argv[1] + 8 : (argc > 2 ? argv[2] : "");
+        if (!body_choose_model(name)) usage_error("--model takes body or classic");
+        const int taken = joined ? 1 : 2;
+        argv[taken] = argv[0];
+        argc -= taken;
+        argv += taken;
+    }
     WindowOptions options;
     if (argc < 2) return options;
     const std::string first = argv[1];

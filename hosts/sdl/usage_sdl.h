@@ -1,4 +1,4 @@
-// The window program's command line: --help, --version, and --lesson [FILE].
+// The window program's command line: the model, --help, --version, and --lesson [FILE].
 #pragma once
 
 #include <cstdint>

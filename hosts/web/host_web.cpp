@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "body/body_choice.h"
 #include "display/graphics.h"
 #include "hosts/common/icon.h"
 #include "hosts/common/lesson_host.h"
@@ -128,6 +129,11 @@ EM_JS(void, web_wake, (), {
 EM_JS(int, web_planned_allocation_failure, (), {
     var nth = parseInt(new URLSearchParams(location.search).get("fail-alloc"), 10);
     return nth > 0 ? nth : 0;
+});
+
+// ?model=body of the page's address: the body model in place of the classic one.
+EM_JS(int, web_body_model_asked, (), {
+    return new URLSearchParams(location.search).get("model") === "body" ? 1 : 0;
 });
 
 EM_JS(void, web_show_end, (int status, const char* cause), {
@@ -386,6 +392,7 @@ void host_start(int, char**) {
     set_favicon();
     if (const int nth = web_planned_allocation_failure()) dos_fail_allocation(nth);
     if (web_take_restart_mark()) dos_mark_started_by_restart();
+    if (web_body_model_asked()) body_choose_model("body");
     if (!web_start_lesson()) host_exit(usageStatusOfPage, "the lesson cannot be read");
     bandChanged = true;
     redrawNeeded = true;

@@ -76,7 +76,7 @@ installed_files)
     install_into_root
     expected=(
         bin/vapora-replay bin/vapora-plot bin/vapora-launcher
-        share/vapora/vapora.txt share/vapora/test.tst
+        share/vapora/vapora.txt share/vapora/vapora-body.txt share/vapora/test.tst
         share/vapora/lessons/01-blood-solubility.lesson share/vapora/lessons/08-modern-agents.lesson
         share/applications/vapora.desktop share/metainfo/vapora.metainfo.xml
         share/man/man1/vapora-replay.1.gz share/man/man1/vapora-plot.1.gz
@@ -169,6 +169,7 @@ package)
         [[ $depends == *libsdl2-2.0-0* ]] || fail "Depends does not name libSDL2: $depends"
         dpkg-deb -c "$deb" >"$work/contents"
         for file in ./usr/bin/vapora ./usr/bin/vapora-launcher ./usr/share/vapora/vapora.txt \
+            ./usr/share/vapora/vapora-body.txt \
             ./usr/share/vapora/lessons/08-modern-agents.lesson \
             ./usr/share/applications/vapora.desktop; do
             grep -q " $file\$" "$work/contents" || fail "the package has no $file"

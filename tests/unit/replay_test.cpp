@@ -116,6 +116,10 @@ TEST(ReplayScript, LinesParse) {
 
     ASSERT_EQ(parse("fail-alloc 3"), ReplayParse::command) << error;
     EXPECT_EQ(command.failNth, 3);
+
+    ASSERT_EQ(parse("model body"), ReplayParse::command) << error;
+    EXPECT_EQ(command.kind, ReplayCommandKind::model);
+    EXPECT_EQ(command.text, "body");
 }
 
 TEST(ReplayScript, BadLinesAreErrors) {
@@ -149,6 +153,9 @@ TEST(ReplayScript, BadLinesAreErrors) {
              "machine colour=1",
              "fail-alloc 0",
              "fail-alloc",
+             "model",
+             "model Body",
+             "model body classic",
          }) {
         ReplayCommand command;
         std::string error;

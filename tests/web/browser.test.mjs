@@ -378,6 +378,20 @@ describe('the page in chromium', () => {
     await page.close();
   });
 
+  test('?model=body runs the body model: the title says so, the link leads back to the classic model', async () => {
+    const classic = await openPage();
+    await waitIdle(classic);
+    assert.equal(await classic.textContent('#model-choice'), 'Body');
+    assert.equal(await classic.getAttribute('#model-choice', 'href'), '?model=body');
+    await classic.close();
+    const page = await openPage(`${url}?model=body`);
+    await waitIdle(page);
+    assert.equal(await page.title(), 'vapora - inhaled anaesthetic uptake - body model');
+    assert.equal(await page.textContent('#model-choice'), 'Classic');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
   test('the title names the program, and the favicon is its icon', async () => {
     const page = await openPage();
     await waitIdle(page);
