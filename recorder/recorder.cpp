@@ -156,9 +156,3 @@ int recorder_column_series(int series[seriesCount]) {
     return count;
 }
 
-void recorder_series_name(int series, char* name, int size) {
-    const int slot = series % agentSlots;
-    const char* agent = agentNames[slot + 1] ? agentNames[slot + 1] : "";
-    std::snprintf(name, static_cast<size_t>(size), "%s%s", agent,
-                  series >= agentSlots ? "+N2O" : "");
-}

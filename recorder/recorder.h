@@ -77,5 +77,3 @@ void recorder_reset(); // an empty record (tests)
 // The series of the saved columns: the displayed ones first, then every other simulated one in
 // series order. Returns how many were written to `series`.
 int recorder_column_series(int series[seriesCount]);
-// "Isoflurane" or "Isoflurane+N2O".
-void recorder_series_name(int series, char* name, int size);

@@ -37,10 +37,10 @@ void append_body_header(const RunCsvLayout& layout, std::string& out) {
     for (const char* column : {"model", "system", "fresh_gas_l_min"})
         append_cell(out, column);
     for (int i = 0; i < layout.count; ++i) {
-        char series[40];
-        recorder_series_name(layout.series[i], series, sizeof series);
+        // The series' name as its compartment columns give it, so that every column stays unique.
+        const std::string series = run_csv_series_name(layout.series[i]);
         for (const char* column : {"_dial_pct", "_delivered_pct", "_agent_used_ml"})
-            append_cell(out, (std::string(series) + column).c_str());
+            append_cell(out, (series + column).c_str());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "body/body_choice.h"
 #include "model/agents.h"
 #include "model/patient.h"
 #include "model/sim_clock.h"
@@ -85,7 +86,11 @@ TEST_F(RecorderTest, ChangesBetweenTicksAreMarkedOnTheNextSample) {
         {"dose", [] { inspiredSetting = 0.02f; }, runEventDose},
         {"cardiac output", [] { patient.cardiacOutput = 2.5f; }, runEventPatient},
         {"ventilation", [] { patient.alveolarVentilation = 3.0f; }, runEventPatient},
-        {"agent added", [] { displayedAgents.entries[1] = {2, 1}; }, runEventAgents},
+        {"agent added",
+         [] {
+             displayedAgents.entries[1] = {2, 1};
+         },
+         runEventAgents},
         {"speed", [] { clockSpeed = 1; }, runEventSpeed},
     };
     for (const auto& c : cases) {
@@ -144,7 +149,7 @@ TEST_F(RecorderTest, CsvPutsTheDisplayedSeriesFirstAndQuotesWhereNeeded) {
     displayedAgents.entries[1] = {1, 0};
     displayedAgents.displayedCount = 2;
     uptake.alveolar[15] = 0.015625f; // exact in binary
-    uptake.fat[1] = NAN; // after a failed step
+    uptake.fat[1] = NAN;             // after a failed step
     recorder_pass_end();
 
     const RunCsvLayout layout = run_csv_layout();
@@ -162,8 +167,7 @@ TEST_F(RecorderTest, CsvPutsTheDisplayedSeriesFirstAndQuotesWhereNeeded) {
     // columns and its alveolar ones: 1.5625 % of an atmosphere is 0.78125 of its MAC of 2 %.
     EXPECT_EQ(row.substr(0, 56), "0,1.0,1,70.0,M,normal,5.0,5.0,10,3.5,0,0,1.5625,0.78125,");
     EXPECT_NE(row.find(",,,"), std::string::npos) << "the value that is no number: empty";
-    EXPECT_NE(row.find(",start,\"My \"\"X\"\", 2+N2O|Isoflurane\"\r\n"), std::string::npos)
-        << row;
+    EXPECT_NE(row.find(",start,\"My \"\"X\"\", 2+N2O|Isoflurane\"\r\n"), std::string::npos) << row;
 }
 
 // The user agent's series are named uniquely and plainly whatever its name: never another
@@ -188,47 +192,56 @@ TEST_F(RecorderTest, CsvNamesTheUserAgentUniquelyAndPlainly) {
         {"\xe1\xf8\x9b", "\xc3\x9f\xc2\xb0\xc2\xa2"},
     };
     simulatedAgentCount = 8;
-    for (const auto& row : rows) {
-        std::strcpy(userAgentName, row.typed);
-        agentNames[8] = userAgentName;
-        displayedAgents.entries[0] = {8, 0};
-        displayedAgents.entries[1] = {8, 1};
-        displayedAgents.entries[2] = {3, 0};
-        displayedAgents.displayedCount = 3;
-        recorder_reset();
-        recorder_pass_end();
-        const std::string alone = row.alone;
-        EXPECT_EQ(run_csv_series_name(7), alone);
-        EXPECT_EQ(run_csv_series_name(15), alone + "+N2O");
-        const RunCsvLayout layout = run_csv_layout();
-        std::string header;
-        append_run_csv_header(layout, header);
-        // Each column once.
-        std::set<std::string> columns;
-        size_t start = 0;
-        for (size_t comma; (comma = header.find(',', start)) != std::string::npos; start = comma + 1)
-            EXPECT_TRUE(columns.insert(header.substr(start, comma - start)).second)
-                << row.typed << ": " << header.substr(start, comma - start);
-        EXPECT_NE(header.find("," + alone + "_inspired_pct,"), std::string::npos) << header;
-        std::string line;
-        append_run_csv_row(layout, 0, line);
-        EXPECT_NE(line.find("," + alone + "|" + alone + "+N2O|" + agentNames[3] + "\r\n"),
-                  std::string::npos)
-            << line;
-        // vapora-plot reads the program's own file: three series, told apart.
-        std::vector<uint8_t> bytes;
-        run_csv_bytes(bytes);
-        PlotRun run;
-        std::string error;
-        ASSERT_TRUE(read_plot_run_text("run.csv", std::string(bytes.begin(), bytes.end()),
-                                       PlotRequest{}, run, error))
-            << error;
-        ASSERT_EQ(run.series.size(), 3u) << row.typed;
-        EXPECT_EQ(run.series[0].name, alone);
-        EXPECT_FALSE(run.series[0].withN2O);
-        EXPECT_EQ(run.series[1].name, alone + "+N2O");
-        EXPECT_EQ(run.series[2].name, agentNames[3]);
-    }
+    // The body model's columns after `displayed` name the series too.
+    for (const uint8_t body : {0, 1})
+        for (const auto& row : rows) {
+            bodyModelChosen = body;
+            std::strcpy(userAgentName, row.typed);
+            agentNames[8] = userAgentName;
+            displayedAgents.entries[0] = {8, 0};
+            displayedAgents.entries[1] = {8, 1};
+            displayedAgents.entries[2] = {3, 0};
+            displayedAgents.displayedCount = 3;
+            recorder_reset();
+            recorder_pass_end();
+            const std::string alone = row.alone;
+            EXPECT_EQ(run_csv_series_name(7), alone);
+            EXPECT_EQ(run_csv_series_name(15), alone + "+N2O");
+            const RunCsvLayout layout = run_csv_layout();
+            std::string header;
+            append_run_csv_header(layout, header);
+            // Each column once.
+            std::set<std::string> columns;
+            size_t start = 0;
+            for (size_t comma; (comma = header.find(',', start)) != std::string::npos;
+                 start = comma + 1)
+                EXPECT_TRUE(columns.insert(header.substr(start, comma - start)).second)
+                    << row.typed << ": " << header.substr(start, comma - start);
+            EXPECT_NE(header.find("," + alone + "_inspired_pct,"), std::string::npos) << header;
+            std::string line;
+            append_run_csv_row(layout, 0, line);
+            EXPECT_NE(line.find("," + alone + "|" + alone + "+N2O|" + agentNames[3] +
+                                (body ? ",body," : "\r\n")),
+                      std::string::npos)
+                << line;
+            // vapora-plot reads the program's own file: three series, told apart.
+            std::vector<uint8_t> bytes;
+            run_csv_bytes(bytes);
+            PlotRun run;
+            std::string error;
+            ASSERT_TRUE(read_plot_run_text("run.csv", std::string(bytes.begin(), bytes.end()),
+                                           PlotRequest{}, run, error))
+                << error;
+            ASSERT_EQ(run.series.size(), 3u) << row.typed;
+            EXPECT_EQ(run.series[0].name, alone);
+            EXPECT_FALSE(run.series[0].withN2O);
+            EXPECT_EQ(run.series[1].name, alone + "+N2O");
+            EXPECT_EQ(run.series[2].name, agentNames[3]);
+            if (body) {
+                EXPECT_NE(header.find("," + alone + "+N2O_dial_pct,"), std::string::npos) << header;
+            }
+        }
+    bodyModelChosen = 0;
 }
 
 } // namespace
