@@ -20,7 +20,8 @@ bool plain_name(const char* name) {
 }
 
 bool is_data_file(const char* name) {
-    return std::strcmp(name, "vapora.txt") == 0 || std::strcmp(name, "test.tst") == 0;
+    return std::strcmp(name, "vapora.txt") == 0 || std::strcmp(name, "vapora-body.txt") == 0 ||
+           std::strcmp(name, "test.tst") == 0;
 }
 
 // Opens a regular file for reading. Opening a directory succeeds on Linux, so the kind of file

@@ -63,6 +63,11 @@ installed_data)
     status=$?
     [ "$status" = 0 ] || fail "the installed lesson 08-modern-agents ended with status $status: $(cat "$work/lesson.err")"
     grep -q 'claims hold' "$work/lesson.out" || fail "the installed lesson did not report its claims"
+    # A body lesson quotes the body model's help text, which is looked for as vapora.txt is.
+    (cd "$work/empty" && timeout 120 "$installed/bin/vapora-replay" --lesson 09-body-low-flow \
+        >"$work/body.out" 2>"$work/body.err")
+    status=$?
+    [ "$status" = 0 ] || fail "the installed lesson 09-body-low-flow ended with status $status: $(cat "$work/body.err")"
     # Without the installed data directory nothing stands in for it (unless a system-wide
     # install under the same prefix does): the missing digit file ends the start with 254.
     if [ ! -e "$prefix/share/vapora/test.tst" ]; then

@@ -75,15 +75,15 @@ TEST_F(DataFiles, DirectoriesAreNotFiles) {
 }
 
 TEST_F(DataFiles, DataFilesAreFoundBesideTheExecutableAndOthersAreNot) {
-    // The build puts vapora.txt and test.tst next to the test executable. A directory of the
+    // The build puts vapora.txt, vapora-body.txt and test.tst next to the test executable. A directory of the
     // same name here is passed over, not taken.
     ASSERT_EQ(mkdir("test.tst", 0755), 0);
-    for (const char* name : {"vapora.txt", "test.tst"}) {
+    for (const char* name : {"vapora.txt", "vapora-body.txt", "test.tst"}) {
         FILE* file = dos_open_data_file(name);
         EXPECT_NE(file, nullptr) << name;
         if (file) std::fclose(file);
     }
-    // Only the two data files are looked for elsewhere.
+    // Only the data files are looked for elsewhere.
     char exe[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
     std::string exeName = exe;
