@@ -9,16 +9,17 @@ constexpr int usageStatus = 2;       // a bad command line
 constexpr int writeFailedStatus = 1; // the help or the version could not be written
 
 // The two options' lines of every usage text.
-#define VAPORA_STANDARD_OPTIONS_USAGE                                                             \
-    "  -h, --help   print this help and exit\n"                                                   \
+#define VAPORA_STANDARD_OPTIONS_USAGE                                                              \
+    "  -h, --help   print this help and exit\n"                                                    \
     "  --version    print the version number and exit\n"
 
 // The data files' section of the simulator's usage texts (dos_open_data_file looks there).
-#define VAPORA_DATA_FILES_USAGE                                                                   \
-    "Files:\n"                                                                                    \
-    "  vapora.txt   the help text\n"                                                              \
-    "  test.tst     the digit images of the axis numbers\n"                                       \
-    "Each is looked for in the current directory, beside the program, in\n"                       \
+#define VAPORA_DATA_FILES_USAGE                                                                    \
+    "Files:\n"                                                                                     \
+    "  vapora.txt   the help text\n"                                                               \
+    "  vapora-body.txt  the body model's help text\n"                                              \
+    "  test.tst     the digit images of the axis numbers\n"                                        \
+    "Each is looked for in the current directory, beside the program, in\n"                        \
     "../share/vapora from the program's directory, then in " VAPORA_DATA_DIR ".\n"
 
 // For a program that takes nothing but these two options: returns when there is no argument.
