@@ -27,16 +27,14 @@ constexpr int mostLegendColumns = 4; // a series name still fits a column of fou
 // Runs in turn: solid, dashed, dotted, dash-dot, long dashes.
 const std::vector<double> runDashes[] = {{}, {24, 12}, {4, 10}, {24, 8, 4, 8}, {48, 16}};
 
-// The agent's colour on the program's screen (a name of both models takes the classic model's);
-// the user agent's for a name it does not know.
+// The agent's colour on the program's screen, which colours an agent by its number in the
+// run's own model; the user agent's for a name that model does not know.
 uint8_t series_colour(const PlotSeries& series) {
     std::string agent = series.name;
     if (series.withN2O) agent.resize(agent.size() - 4);
+    const char* const* names = series.bodyModel ? bodyAgentNames : agentNames;
     for (int number = 1; number <= 7; ++number)
-        if (agent == agentNames[number]) return agentColour[number];
-    // The body model's own agents, in the colours of its agent numbers.
-    for (int number = 1; number <= 7; ++number)
-        if (agent == bodyAgentNames[number]) return agentColour[number];
+        if (agent == names[number]) return agentColour[number];
     return agentColour[8];
 }
 

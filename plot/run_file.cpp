@@ -277,6 +277,7 @@ bool second_pass(Reading& reading, const FirstPass& pass, PlotRun& run) {
     for (size_t i = 0; i < wanted.size(); ++i)
         if (found[i] == noColumn) return fail(reading, 1, "no column " + printable_text(wanted[i]));
     std::vector<SeriesColumns> columns;
+    const bool bodyModel = columns_of(pass.header, {"model"})[0] != noColumn;
     const size_t perSeries = request.unit == PlotUnit::faOverFi ? 2 : 1;
     for (size_t n = 0; n < pass.names.names.size(); ++n) {
         const std::string& name = pass.names.names[n];
@@ -290,6 +291,7 @@ bool second_pass(Reading& reading, const FirstPass& pass, PlotRun& run) {
         PlotSeries series;
         series.name = name;
         series.withN2O = ends_with(name, "+N2O");
+        series.bodyModel = bodyModel;
         series.minutes.reserve(static_cast<size_t>(pass.rows));
         series.values.reserve(static_cast<size_t>(pass.rows));
         run.series.push_back(series);

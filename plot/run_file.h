@@ -26,6 +26,7 @@ struct PlotRequest {
 struct PlotSeries {
     std::string name; // "Isoflurane" or "Halothane+N2O"
     bool withN2O = false;
+    bool bodyModel = false; // of a body-model run (its file has a `model` column)
     std::vector<double> minutes;
     std::vector<double> values; // NaN where the file has no value
 };

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "display/pages.h"
 #include "plot/canvas.h"
 #include "plot/chart.h"
 #include "plot/run_file.h"
@@ -123,4 +125,30 @@ TEST(PlotReader, KeepsOnlyTheDisplayedSeries) {
     request.mostSeries = 2;
     EXPECT_FALSE(read_plot_run_text("run.csv", text, request, run, error));
     EXPECT_EQ(error, "run.csv: 3 series, more than one picture's legend can name (at most 2)");
+}
+
+// A series is drawn in its agent's colour on the program's screen, and the screen colours an
+// agent by its number in the run's model: Isoflurane is agent 1 in the classic model and agent 4
+// in the body model (whose agent 1, nitrous oxide, has the classic Isoflurane's colour).
+TEST(PlotChart, AnAgentHasTheColourOfItsNumberInTheRunsModel) {
+    const struct {
+        const char* text;
+        int agent;
+    } cases[] = {
+        {"time_min,Isoflurane_alveolar_mac,displayed\r\n0,0,Isoflurane\r\n1,0.5,Isoflurane\r\n", 1},
+        {"time_min,Isoflurane_alveolar_mac,displayed,model\r\n0,0,Isoflurane,body\r\n"
+         "1,0.5,Isoflurane,body\r\n",
+         4},
+    };
+    for (const auto& c : cases) {
+        PlotRequest request;
+        std::vector<PlotRun> runs(1);
+        std::string error;
+        ASSERT_TRUE(read_plot_run_text("run.csv", c.text, request, runs[0], error)) << error;
+        Canvas canvas;
+        chart_draw(canvas, runs, request, ChartRange{});
+        const int other = c.agent == 1 ? 4 : 1;
+        EXPECT_GT(pixels_of(canvas, agentColour[c.agent]), 0) << c.agent;
+        EXPECT_EQ(pixels_of(canvas, agentColour[other]), 0) << c.agent;
+    }
 }
