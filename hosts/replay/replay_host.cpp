@@ -21,6 +21,8 @@
 
 #include "hosts/common/picture_file.h"
 #include "hosts/common/program_options.h"
+#include "hosts/common/user_agent_option.h"
+#include "menus/user_agent_preset.h"
 #include "hosts/posix/exec.h"
 #include "hosts/replay/replay_printable.h"
 #include "hosts/replay/replay_script.h"
@@ -63,6 +65,7 @@ struct ReplayDriver {
     int keysLeft = 0; // of the current key line, still to go in
     uint16_t keyWord = 0;
     std::string typeText; // of the current type line
+    std::string userAgent; // --user-agent's argument, handed on at a restart
     size_t typeNext = 0;
 };
 ReplayDriver driver;
@@ -74,7 +77,7 @@ ReplayDriver driver;
 }
 
 const char replayUsage[] =
-    "Usage: vapora-replay [--dir DIR] SCRIPT\n"
+    "Usage: vapora-replay [--dir DIR] [--user-agent sevoflurane|desflurane|FILE] SCRIPT\n"
     "       vapora-replay --help | --version\n"
     "Runs the simulator headless on virtual time, with the keys and checks of a script.\n"
     "\n"
@@ -88,6 +91,7 @@ const char replayUsage[] =
     "\n"
     "Options:\n"
     "  --dir DIR    run in DIR instead of the current directory\n"
+    VAPORA_USER_AGENT_USAGE
     VAPORA_STANDARD_OPTIONS_USAGE
     "\n"
     VAPORA_DATA_FILES_USAGE
@@ -297,6 +301,9 @@ void host_start(int argc, char** argv) {
         } else if (arg == "--dir") {
             if (i + 1 >= argc) usage_error("--dir needs a directory");
             directory = argv[++i];
+        } else if (arg == userAgentOption) {
+            if (i + 1 >= argc) usage_error("--user-agent needs sevoflurane, desflurane or a file");
+            driver.userAgent = argv[++i];
         } else if (arg == "--resume") {
             // Given by a restart: the line the fresh process goes on from.
             char* end = nullptr;
@@ -315,6 +322,17 @@ void host_start(int argc, char** argv) {
     }
     if (script.empty()) usage_error("no script given");
 
+    // A user agent file is read from the directory the driver was started in, like the script.
+    if (!driver.userAgent.empty()) {
+        std::string error;
+        if (!define_user_agent_from_argument(driver.userAgent.c_str(), error)) {
+            std::fprintf(stderr, "vapora-replay: %s\n", replay_printable(error).c_str());
+            stop_with(usageStatus);
+        }
+        UserAgentDefinition preset;
+        if (!user_agent_preset(driver.userAgent.c_str(), preset))
+            driver.userAgent = absolute_path(driver.userAgent);
+    }
     driver.scriptName = script;
     driver.scriptPath = absolute_path(script);
     if (!directory.empty() && chdir(directory.c_str()) != 0) {
@@ -370,8 +388,17 @@ void host_exec_self() {
     // The fresh process starts the program again on the same machine and goes on with the
     // script after the line whose keys asked for the restart.
     const std::string resume = std::to_string(driver.currentLine + 1);
-    const char* const args[] = {
+    const char* const plain[] = {
         driver.programName.c_str(), "--dir", driver.directory.c_str(), "--resume", resume.c_str(),
         driver.scriptPath.c_str(),  nullptr};
-    exec_running_program(args);
+    const char* const withAgent[] = {driver.programName.c_str(),
+                                     "--dir",
+                                     driver.directory.c_str(),
+                                     "--resume",
+                                     resume.c_str(),
+                                     userAgentOption,
+                                     driver.userAgent.c_str(),
+                                     driver.scriptPath.c_str(),
+                                     nullptr};
+    exec_running_program(driver.userAgent.empty() ? plain : withAgent);
 }
