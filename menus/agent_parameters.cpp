@@ -92,6 +92,7 @@ void store_user_agent() {
     agentNames[8] = userAgentName;
     parameterAgent = 8;
     userAgentDefined = 1;
+    ++userAgentDefinitions;
     // All seven fields: the two never shown come from the base agent.
     agentTable[7] = workRecord;
 }
