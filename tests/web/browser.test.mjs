@@ -49,6 +49,13 @@ const suppressedSteps = [
   { key: 'esc', shot: 'agent-menu-again' },
 ];
 const chooseIsoflurane = ['down', 'enter', 'up', 'enter'];
+// With ?user-agent=sevoflurane: the agent parameters viewer opens on the user agent, as the
+// replay's --user-agent sevoflurane shows it.
+const userAgentSteps = [
+  { key: 'up' },
+  { key: 'up' },
+  { key: 'enter', shot: 'sevoflurane-viewer' },
+];
 
 let browser;
 let server;
@@ -61,6 +68,8 @@ before(async () => {
       stoppedSteps),
     ...replayShots(env('VAPORA_REPLAY'), env('VAPORA_DATA_DIR'), join(workDir, 'suppressed'),
       suppressedSteps),
+    ...replayShots(env('VAPORA_REPLAY'), env('VAPORA_DATA_DIR'), join(workDir, 'user-agent'),
+      userAgentSteps, ['--user-agent', 'sevoflurane']),
   };
   ({ server, url } = await servePage(siteDir));
   browser = await launchBrowser();
@@ -214,6 +223,34 @@ describe('the page in chromium', () => {
     await waitIdle(page);
     await expectScreen(page, 'agent-menu');
     assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('?user-agent=sevoflurane and the page\'s choice define the user agent, also after Re-start', async () => {
+    const address = new URL(url);
+    address.searchParams.set('user-agent', 'sevoflurane');
+    const page = await openPage(address.toString());
+    await waitIdle(page);
+    assert.equal(await page.inputValue('#user-agent'), 'sevoflurane');
+    await page.click('#screen');
+    await runSteps(page, userAgentSteps);
+    // Out of the viewer, Sevoflurane chosen, then Re-start: the address keeps the agent.
+    for (const key of ['enter', 'up', 'up', 'enter', 'esc', 'e', 'down', 'down']) await press(page, key);
+    await Promise.all([page.waitForEvent('load'), page.keyboard.press('Enter')]);
+    await waitIdle(page);
+    await page.click('#screen');
+    await runSteps(page, userAgentSteps);
+    // The choice "none" loads the page without it.
+    await Promise.all([page.waitForEvent('load'), page.selectOption('#user-agent', '')]);
+    await waitIdle(page);
+    assert.equal(new URL(page.url()).searchParams.get('user-agent'), null);
+    await expectScreen(page, 'agent-menu');
+    // A word that is no preset ends the program with the cause on the page.
+    const bad = new URL(url);
+    bad.searchParams.set('user-agent', 'xenon');
+    await page.goto(bad.toString());
+    await waitState(page, 'ended');
+    assert.match(await page.textContent('#ended-cause'), /sevoflurane or desflurane/);
     await page.close();
   });
 
