@@ -94,6 +94,8 @@ const char replayUsage[] =
     VAPORA_USER_AGENT_USAGE
     VAPORA_STANDARD_OPTIONS_USAGE
     "\n"
+    VAPORA_USER_AGENT_FILE_USAGE
+    "\n"
     VAPORA_DATA_FILES_USAGE
     "\n"
     "Exit status:\n"

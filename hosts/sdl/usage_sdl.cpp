@@ -27,6 +27,8 @@ const char windowUsage[] =
     VAPORA_USER_AGENT_USAGE
     VAPORA_STANDARD_OPTIONS_USAGE
     "\n"
+    VAPORA_USER_AGENT_FILE_USAGE
+    "\n"
     VAPORA_DATA_FILES_USAGE
     "\n"
     "Exit status:\n"
