@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
         fail(usageStatus, "nothing to draw: no value of the runs lies between --from and --to");
 
     Canvas canvas;
-    draw_chart(canvas, runs, command.request, command.range, command.look);
+    chart_draw(canvas, runs, command.request, command.range, command.look);
     write_plot_picture(canvas, command.output);
     std::printf("vapora-plot: %s\n", command.output.c_str());
     return 0;

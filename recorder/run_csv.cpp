@@ -1,8 +1,8 @@
 #include "recorder/run_csv.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "model/patient.h"
@@ -56,10 +56,13 @@ void append_format(std::string& out, const char* format, double value) {
 void append_float(std::string& out, double value) {
     append_separator(out);
     if (!std::isfinite(value)) return;
+    const float wanted = static_cast<float>(value);
     char text[40];
-    const std::to_chars_result end =
-        std::to_chars(text, text + sizeof text, static_cast<float>(value));
-    out.append(text, end.ptr);
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(wanted));
+        if (std::strtof(text, nullptr) == wanted) break; // nine digits always read back
+    }
+    out += text;
 }
 
 const char* build_word(float build) {

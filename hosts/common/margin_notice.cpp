@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "display/font.h"
 #include "display/graphics.h"
 
 void notice_margin(int outputWidth, int outputHeight, int viewX, int viewY, int viewWidth,
@@ -85,4 +86,22 @@ MarginNotice lay_out_notice(int marginWidth, int marginHeight, const std::string
         if (static_cast<int>(notice.lines.size()) <= notice.rows) return notice;
     }
     return MarginNotice{};
+}
+
+void draw_margin_notice(const MarginNotice& notice, uint32_t* pixels, int pitch, int width,
+                        int height, uint32_t colour) {
+    const int scale = notice.scale;
+    for (size_t line = 0; line < notice.lines.size(); ++line)
+        for (size_t i = 0; i < notice.lines[line].size(); ++i) {
+            const uint8_t* glyph = font_glyph(static_cast<uint8_t>(notice.lines[line][i]));
+            const int left = notice.x + static_cast<int>(i) * cellWidth * scale;
+            const int top = notice.y + static_cast<int>(line) * cellHeight * scale;
+            for (int row = 0; row < cellHeight * scale; ++row)
+                for (int column = 0; column < cellWidth * scale; ++column) {
+                    if (!(glyph[row / scale] & (0x80 >> (column / scale)))) continue;
+                    const int x = left + column, y = top + row;
+                    if (x >= 0 && x < width && y >= 0 && y < height)
+                        pixels[static_cast<size_t>(y) * pitch + x] = colour;
+                }
+        }
 }

@@ -5,6 +5,7 @@
 // the same layout.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,3 +33,8 @@ MarginNotice lay_out_notice(int marginWidth, int marginHeight, const std::string
 
 // Words wrapped to lines of at most `columns` characters; a longer word is cut.
 std::vector<std::string> wrap_notice(const std::string& message, int columns);
+
+// Draws the notice's lines into 32-bit pixels (pitch in pixels, width x height), each lit pixel
+// of a glyph in `colour`; what lies outside the pixels is left out.
+void draw_margin_notice(const MarginNotice& notice, uint32_t* pixels, int pitch, int width,
+                        int height, uint32_t colour);

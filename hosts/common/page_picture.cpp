@@ -7,7 +7,7 @@
 #include "hosts/common/png_encode.h"
 #include "hosts/common/sharp_scale.h"
 
-void draw_page_scaled(int page, const SharpScale& scale, uint32_t* pixels) {
+void page_picture_scaled(int page, const SharpScale& scale, uint32_t* pixels) {
     uint32_t colours[16] = {};
     for (int c = 0; c < 16; ++c)
         colours[c] = palette_rgb(c);
@@ -19,7 +19,7 @@ void page_picture_rgb(int page, int width, int height, uint8_t* rgb) {
     SharpScale scale;
     set_up_sharp_scale(scale, screenWidth, screenHeight, width, height);
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
-    draw_page_scaled(page, scale, pixels.data());
+    page_picture_scaled(page, scale, pixels.data());
     for (const uint32_t pixel : pixels) {
         *rgb++ = static_cast<uint8_t>(pixel >> 16);
         *rgb++ = static_cast<uint8_t>(pixel >> 8);

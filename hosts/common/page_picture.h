@@ -20,4 +20,4 @@ bool page_picture_png(int page, std::vector<uint8_t>& png);
 
 // Page 0 or 1 drawn whole through scale, palette applied, as 0x00RRGGBB pixels in rows of
 // scale.width.
-void draw_page_scaled(int page, const SharpScale& scale, uint32_t* pixels);
+void page_picture_scaled(int page, const SharpScale& scale, uint32_t* pixels);

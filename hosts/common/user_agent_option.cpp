@@ -124,6 +124,11 @@ bool parse_user_agent_file(const std::string& path, const std::string& content,
 
 } // namespace
 
+bool is_user_agent_preset(const char* word) {
+    UserAgentDefinition definition;
+    return user_agent_preset(word, definition);
+}
+
 bool define_user_agent_from_argument(const char* argument, std::string& error) {
     UserAgentDefinition definition;
     const bool preset = user_agent_preset(argument, definition);

@@ -40,6 +40,9 @@ constexpr const char* userAgentOption = "--user-agent";
     "be read or holds a bad line is named, with the line, on standard error, and\n"              \
     "the program ends with status 2 before it starts.\n"
 
+// Whether the word names a preset rather than a file (sevoflurane, desflurane, in any case).
+bool is_user_agent_preset(const char* word);
+
 // Defines the user agent from the option's argument; false, with one line for standard error
 // in `error` (without the program's name), when the word is no preset and the file cannot be
 // read or holds a bad line. Nothing is defined then.

@@ -22,7 +22,6 @@
 #include "hosts/common/picture_file.h"
 #include "hosts/common/program_options.h"
 #include "hosts/common/user_agent_option.h"
-#include "menus/user_agent_preset.h"
 #include "hosts/posix/exec.h"
 #include "hosts/replay/replay_printable.h"
 #include "hosts/replay/replay_script.h"
@@ -331,8 +330,7 @@ void host_start(int argc, char** argv) {
             std::fprintf(stderr, "vapora-replay: %s\n", replay_printable(error).c_str());
             stop_with(usageStatus);
         }
-        UserAgentDefinition preset;
-        if (!user_agent_preset(driver.userAgent.c_str(), preset))
+        if (!is_user_agent_preset(driver.userAgent.c_str()))
             driver.userAgent = absolute_path(driver.userAgent);
     }
     driver.scriptName = script;

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "display/font.h"
-#include "display/graphics.h"
 #include "hosts/common/margin_notice.h"
 #include "hosts/sdl/window_title.h"
 
@@ -14,24 +12,6 @@ namespace {
 
 std::string shownNotice;
 int64_t noticeEndUs = INT64_MAX;
-
-void draw_glyph(SDL_Surface* target, int x, int y, int scale, uint8_t ch, uint32_t colour) {
-    const uint8_t* glyph = font_glyph(ch);
-    const int pitch = target->pitch / 4;
-    uint32_t* pixels = static_cast<uint32_t*>(target->pixels);
-    for (int row = 0; row < cellHeight; ++row)
-        for (int column = 0; column < cellWidth; ++column) {
-            if (!(glyph[row] & (0x80 >> column))) continue;
-            for (int dy = 0; dy < scale; ++dy) {
-                const int py = y + row * scale + dy;
-                if (py < 0 || py >= target->h) continue;
-                for (int dx = 0; dx < scale; ++dx) {
-                    const int px = x + column * scale + dx;
-                    if (px >= 0 && px < target->w) pixels[py * pitch + px] = colour;
-                }
-            }
-        }
-}
 
 } // namespace
 
@@ -59,13 +39,8 @@ void notice_draw(SDL_Surface* target, const SDL_Rect& view, uint32_t colour) {
                   marginHeight);
     const MarginNotice notice = lay_out_notice(marginWidth, marginHeight, shownNotice);
     if (notice.scale == 0) return; // no margin wide enough: the title alone says it
-    for (size_t line = 0; line < notice.lines.size(); ++line) {
-        const int y = notice.y + static_cast<int>(line) * cellHeight * notice.scale;
-        const std::string& text = notice.lines[line];
-        for (size_t i = 0; i < text.size(); ++i)
-            draw_glyph(target, notice.x + static_cast<int>(i) * cellWidth * notice.scale, y,
-                       notice.scale, static_cast<uint8_t>(text[i]), colour);
-    }
+    draw_margin_notice(notice, static_cast<uint32_t*>(target->pixels), target->pitch / 4,
+                       target->w, target->h, colour);
 }
 
 std::string save_failure_reason(int error) {

@@ -29,7 +29,6 @@
 #include "hosts/common/sharp_scale.h"
 #include "hosts/common/user_agent_option.h"
 #include "hosts/web/keymap_web.h"
-#include "menus/user_agent_preset.h"
 #include "model/sim_clock.h"
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -310,7 +309,7 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void*) {
 void set_favicon() {
     constexpr int size = 32;
     static uint8_t rgba[size * size * 4] = {};
-    draw_icon(size, rgba);
+    icon_draw(size, rgba);
     web_set_favicon(rgba, size);
 }
 
@@ -335,10 +334,9 @@ void host_start(int, char**) {
     // The page's address survives Re-start's reload, and so does the user agent it names. The
     // page has no files: only the presets.
     char word[32] = {};
-    UserAgentDefinition preset;
     if (web_user_agent_word(word, sizeof word)) {
         std::string error;
-        if (!user_agent_preset(word, preset) || !define_user_agent_from_argument(word, error))
+        if (!is_user_agent_preset(word) || !define_user_agent_from_argument(word, error))
             host_exit(usageStatus, "the page's user-agent must be sevoflurane or desflurane");
     }
     if (web_take_restart_mark()) dos_mark_started_by_restart();
