@@ -69,6 +69,7 @@ size_of() { xdotool getwindowgeometry "$1" | awk '/Geometry/ { print $2 }'; }
 size_becomes() {
     local found deadline=$((SECONDS + 30))
     while ((SECONDS < deadline)); do
+        kill -0 "$vapora_pid" 2>/dev/null || fail "the program ended: $(cat "$work/err")"
         found=$(xdotool search --pid "$vapora_pid" 2>/dev/null | tail -n 1)
         if [[ -n $found ]]; then
             window=$found
@@ -80,10 +81,15 @@ size_becomes() {
 }
 
 keys() { xdotool key --window "$window" --delay 120 "$@"; }
-# The keys that end in Re-start go to the focused window through the X server: sent to the
-# window itself, the last key's release would go to a window that no longer exists, and the
-# server would repeat that key into the new one.
-restart_keys() { xdotool key --delay 120 "$@"; }
+# Re-start from the exit menu. Its last key, Return, goes to the focused window through the X
+# server: sent to the window itself, the key's release would go to a window that no longer
+# exists, and the server would repeat the key into the new one.
+restart() {
+    keys e Down Down
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    sleep 0.3
+    xdotool key Return
+}
 
 start_xvfb "$SCREEN_SIZE" -fbdir "$work/screen"
 case "$case_name" in
@@ -147,7 +153,7 @@ restart)
         done
         [[ $run == restarted ]] && break
         keys Return Up Up Return Escape # Sevoflurane shown, the menu closed
-        restart_keys e Down Down Return # Re-start
+        restart
         sleep 1
         size_becomes "$screen" || fail "Re-start came back at $(size_of "$window"), not $screen"
         xdotool mousemove 1919 1079 # the pointer in a corner no notice uses
@@ -157,7 +163,7 @@ window)
     xdotool windowsize "$window" 800 600
     size_becomes 800x600 || fail "the window manager did not make the window 800x600"
     keys Down Return Up Return          # Isoflurane
-    restart_keys e Down Down Return     # Re-start
+    restart
     sleep 1
     size_becomes 800x600 || fail "Re-start came back at $(size_of "$window"), not 800x600"
     ;;
