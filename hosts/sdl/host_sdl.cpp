@@ -640,7 +640,11 @@ void host_exec_self() {
         state.fullScreen = is_full_screen();
         if (state.width > 0) setenv(windowStateVariable, window_state_text(state).c_str(), 1);
     }
-    close_video();
+    // The window is not torn down first: its connection to the X server closes with the exec
+    // (close-on-exec), and the server takes the window away then. Tearing it down here raced
+    // with SDL's own second connection, whose wake-up message could then reach a window that
+    // was gone, an X error that ends the program instead of restarting it.
+    if (!window) close_video();
     const char* const withAgent[] = {"vapora", userAgentOption, userAgentArgument, nullptr};
     const char* const plain[] = {"vapora", nullptr};
     exec_running_program(userAgentArgument ? withAgent : plain);

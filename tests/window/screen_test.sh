@@ -7,7 +7,8 @@
 #   full-disk   on a full disk F12's notice reads "picture not saved: disk full"
 #   restart     --user-agent sevoflurane: the agent parameters viewer shows help exercise 8's
 #               values; Re-start in full screen comes back in full screen with the same agent
-#   window      Re-start of a window resized to 800x600 comes back at 800x600
+#   window      Re-start of an 800x600 window comes back at 800x600 (the default on this
+#               screen is 1280x960)
 #
 # Usage: screen_test.sh CASE BUILD_DIR WORK_DIR
 # Status 77 (skipped): no Xvfb, xdotool or openbox here, or, for full-disk, no private mount
@@ -104,6 +105,12 @@ full-disk)
 restart)
     (cd "$work/run" && exec "$build/vapora" --user-agent sevoflurane >"$work/out" 2>"$work/err") &
     ;;
+window)
+    # An 800x600 window, as a Re-start hands it over: resizing it with xdotool while a loaded
+    # machine's program still sets its window up can end the program with an X error.
+    (cd "$work/run" && VAPORA_WINDOW=800x600+100+80 exec "$build/vapora" >"$work/out" \
+        2>"$work/err") &
+    ;;
 *)
     (cd "$work/run" && exec "$build/vapora" >"$work/out" 2>"$work/err") &
     ;;
@@ -112,7 +119,8 @@ vapora_pid=$!
 window=$(window_of "$vapora_pid")
 [[ -n $window ]] || fail "no window"
 sleep 0.5
-xdotool mousemove 1919 1079 # the pointer in a corner no notice uses
+# The pointer in a corner no notice uses (the window case reads no screen).
+[[ $case_name == window ]] || xdotool mousemove 1919 1079
 keys shift
 
 case "$case_name" in
@@ -160,8 +168,7 @@ restart)
     done
     ;;
 window)
-    xdotool windowsize "$window" 800 600
-    size_becomes 800x600 || fail "the window manager did not make the window 800x600"
+    size_becomes 800x600 || fail "the window opened at $(size_of "$window"), not 800x600"
     keys Down Return Up Return          # Isoflurane
     restart
     sleep 1
