@@ -1,12 +1,15 @@
 #include "recorder/run_csv.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "display/font.h"
 #include "model/patient.h"
 #include "recorder/recorder.h"
+#include "recorder/run_body.h"
 
 namespace {
 
@@ -100,15 +103,52 @@ std::string displayed_text(const DisplayedAgents& displayed) {
     std::string text;
     for (const DisplayedEntry& entry : displayed.entries) {
         if (entry.agent == 0) break;
-        char name[40];
-        recorder_series_name(entry_series(entry), name, sizeof name);
         if (!text.empty()) text += '|';
-        text += name;
+        text += run_csv_series_name(entry_series(entry));
     }
     return text;
 }
 
+bool same_letters(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The user agent's name as the file gives it: UTF-8, no `|` (which separates the displayed
+// series), never the name of another series nor one that reads as a series with nitrous oxide,
+// and never a formula to a spreadsheet.
+std::string user_agent_csv_name(const char* typed) {
+    std::string name;
+    for (const char* c = typed; *c; ++c) {
+        const uint32_t codePoint = cp437_to_unicode(static_cast<uint8_t>(*c));
+        append_utf8(name, codePoint == '|' ? '/' : codePoint);
+    }
+    bool mimics = name.empty() ||
+                  (name.size() >= 4 && same_letters(name.substr(name.size() - 4), "+N2O"));
+    for (int agent = 1; agent < agentSlots; ++agent)
+        if (agentNames[agent] && same_letters(name, agentNames[agent])) mimics = true;
+    if (mimics) name += name.empty() ? "User agent" : " (user agent)";
+    // A cell that begins with one of these is a formula to a spreadsheet; a leading apostrophe
+    // makes it text, as the spreadsheets' own advice has it.
+    if (std::strchr("=+-@", name[0])) name.insert(0, 1, '\'');
+    return name;
+}
+
 } // namespace
+
+std::string run_csv_series_name(int series) {
+    const int slot = series % agentSlots;
+    std::string name;
+    if (slot == agentSlots - 1)
+        name = user_agent_csv_name(agentNames[slot + 1] ? agentNames[slot + 1] : "");
+    else
+        name = agentNames[slot + 1];
+    return series >= agentSlots ? name + "+N2O" : name;
+}
 
 void append_csv_field(std::string& out, const char* text) {
     if (!std::strpbrk(text, ",\"\r\n")) {
@@ -134,16 +174,16 @@ void append_run_csv_header(const RunCsvLayout& layout, std::string& out) {
     for (const char* column : fixedColumns)
         append_text(out, column);
     for (int i = 0; i < layout.count; ++i) {
-        char series[40];
-        recorder_series_name(layout.series[i], series, sizeof series);
+        const std::string series = run_csv_series_name(layout.series[i]);
         for (const char* compartment : recordedCompartmentNames)
             for (const char* unit : {"pct", "mac"}) {
-                const std::string name = std::string(series) + "_" + compartment + "_" + unit;
+                const std::string name = series + "_" + compartment + "_" + unit;
                 append_text(out, name.c_str());
             }
     }
     append_text(out, "events");
     append_text(out, "displayed");
+    append_body_header(layout, out);
     out += lineEnd;
 }
 
@@ -165,6 +205,7 @@ void append_run_csv_row(const RunCsvLayout& layout, int index, std::string& out)
     }
     append_text(out, events_text(sample.events).c_str());
     append_text(out, displayed_text(sample.displayed).c_str());
+    append_body_row(layout, sample, out);
     out += lineEnd;
 }
 

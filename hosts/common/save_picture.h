@@ -7,3 +7,5 @@
 // vapora-NNN.png in the current directory, never replacing a file. The name goes into name.
 // 0, or the errno value of the step that failed.
 int save_next_picture(int page, std::string& name);
+constexpr const char* pictureNamePrefix = "vapora-";
+constexpr const char* pictureNameSuffix = ".png";

@@ -10,5 +10,5 @@ int save_next_run(std::string& name) {
     name.clear();
     std::vector<uint8_t> bytes;
     run_csv_bytes(bytes);
-    return write_file_next_free("vapora-run-", ".csv", bytes, name);
+    return write_file_next_free(runNamePrefix, runNameSuffix, bytes, name);
 }

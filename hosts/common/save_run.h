@@ -7,3 +7,5 @@
 // Saves the run under the first free name vapora-run-NNN.csv in the current directory, never
 // replacing a file. The name goes into name. 0, or the errno value of the step that failed.
 int save_next_run(std::string& name);
+constexpr const char* runNamePrefix = "vapora-run-";
+constexpr const char* runNameSuffix = ".csv";

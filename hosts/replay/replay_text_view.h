@@ -22,7 +22,6 @@ DecodedCell decode_cell(int page, int row, int column);
 std::string screen_line(int page, int row);
 // One line of the `colours` view: the foreground colour as a hex digit, '.' blank, '?' no glyph.
 std::string colours_line(int page, int row);
-void append_utf8(std::string& out, uint32_t codePoint);
 
 // The page a command names: 0, 1, or the one the monitor shows.
 int replay_page_number(int page);

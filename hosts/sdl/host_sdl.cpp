@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,9 @@
 
 #include "display/graphics.h"
 #include "hosts/common/icon.h"
+#include "hosts/common/lesson_host.h"
+#include "hosts/common/lesson_host_seam.h"
+#include "hosts/common/picture_file.h"
 #include "hosts/common/program_options.h"
 #include "hosts/common/save_picture.h"
 #include "hosts/common/save_run.h"
@@ -21,15 +25,20 @@
 #include "hosts/common/window_size.h"
 #include "hosts/posix/exec.h"
 #include "hosts/sdl/keymap_sdl.h"
+#include "hosts/sdl/lesson_band.h"
 #include "hosts/sdl/usage_sdl.h"
 #include "hosts/sdl/window_notice.h"
 #include "hosts/sdl/window_state.h"
 #include "hosts/sdl/window_title.h"
+#include "body/body_choice.h"
+#include "lessons/lesson_list.h"
 #include "model/sim_clock.h"
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "platform/printable_text.h"
 #include "platform/shared_keyboard.h"
 #include "platform/speed_test.h"
+#include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
 #include "recorder/recorder.h"
 #include "shell/exit.h"
@@ -133,11 +142,16 @@ SDL_Rect view_rectangle(int outputWidth, int outputHeight) {
     return rectangle;
 }
 
+bool viewLeavesBand = false; // the view was set up above a lesson's band
+
 void set_up_view(SDL_Surface* surface) {
     shownSurface = surface;
     shownSurfaceWidth = surface->w;
     shownSurfaceHeight = surface->h;
-    view = view_rectangle(surface->w, surface->h);
+    // A lesson's band takes the bottom of the window; the page keeps the space above it.
+    viewLeavesBand = lesson_host_band_shown();
+    const int bandHeight = viewLeavesBand ? lesson_band_layout(surface->w, surface->h).height : 0;
+    view = view_rectangle(surface->w, std::max(surface->h - bandHeight, 1));
     set_up_sharp_scale(viewScale, screenWidth, screenHeight, view.w, view.h);
     if (shadow) SDL_FreeSurface(shadow);
     shadow = nullptr;
@@ -209,7 +223,7 @@ void present() {
         shownPalette[c] = rgb;
     }
     if (surface != shownSurface || surface->w != shownSurfaceWidth ||
-        surface->h != shownSurfaceHeight) {
+        surface->h != shownSurfaceHeight || viewLeavesBand != lesson_host_band_shown()) {
         set_up_view(surface);
         full = true;
     }
@@ -239,6 +253,8 @@ void present() {
         if (drawn.w > 0 && drawn.h > 0) rectangles[rectangleCount++] = drawn;
     }
     if (full) notice_draw(target, view, colours[colourWhite]);
+    if (full && lesson_host_band_shown())
+        draw_lesson_band(lesson_host_band(), lesson_band_layout(target->w, target->h), target);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (full) {
         rectangles[0] = SDL_Rect{0, 0, surface->w, surface->h};
@@ -275,12 +291,18 @@ void show_notice(const std::string& message) {
     redrawNeeded = true;
 }
 
-// What a save did, on standard output or error and as a notice. `what` is "picture" or "run".
-void report_save(int error, const std::string& name, const char* what) {
+// What a save did, on standard output or error and as a notice. `what` is "picture" or "run";
+// prefix and suffix make its file names.
+void report_save(int error, const std::string& name, const char* what, const char* prefix,
+                 const char* suffix) {
     if (error != 0) {
+        // Every name taken is EEXIST, which strerror would give as "File exists".
+        const std::string cause =
+            error == EEXIST ? no_free_name_text(prefix, suffix) : std::strerror(error);
         std::fprintf(stderr, "vapora: cannot save the %s in the current directory: %s\n", what,
-                     std::strerror(error));
-        show_notice(std::string(what) + " not saved: " + save_failure_reason(error));
+                     cause.c_str());
+        show_notice(std::string(what) + " not saved: " +
+                    (error == EEXIST ? "no free name" : save_failure_reason(error)));
         return;
     }
     std::printf("vapora: saved %s\n", name.c_str());
@@ -292,7 +314,7 @@ void report_save(int error, const std::string& name, const char* what) {
 void save_picture() {
     std::string name;
     const int error = save_next_picture(graphics.visualPage, name);
-    report_save(error, name, "picture");
+    report_save(error, name, "picture", pictureNamePrefix, pictureNameSuffix);
 }
 
 // Ctrl+S: the run recorded so far, as vapora-run-NNN.csv beside the pictures.
@@ -303,7 +325,7 @@ void save_run() {
     }
     std::string name;
     const int error = save_next_run(name);
-    report_save(error, name, "run");
+    report_save(error, name, "run", runNamePrefix, runNameSuffix);
 }
 
 bool is_full_screen() {
@@ -332,9 +354,51 @@ void toggle_full_screen() {
 }
 
 void put_word(uint16_t word) {
+    if (!lesson_host_passes_key()) return; // the lesson's own keys are going in
     // A full ring drops the key, as the keyboard interrupt does.
     if (keyboard_ring_put(word) && traceFrames)
         std::fprintf(stderr, "key %lld %u\n", static_cast<long long>(now_us()), ++traceKeyWords);
+}
+
+// The lesson's keys: Space and PgDn for Next, PgUp for Back, End for Stop, 1 to 4 for answers.
+bool lesson_key(SDL_Scancode code, uint16_t modifiers) {
+    if (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return false;
+    switch (code) {
+    case SDL_SCANCODE_SPACE:
+        return lesson_host_press(LessonPress::next);
+    case SDL_SCANCODE_PAGEDOWN:
+        // PgDn is Next wherever the band is shown, as a presenter's remote sends it.
+        lesson_host_press(LessonPress::next);
+        return lesson_host_band_shown();
+    case SDL_SCANCODE_PAGEUP:
+        return lesson_host_press(LessonPress::back);
+    case SDL_SCANCODE_END:
+        return lesson_host_press(LessonPress::stop);
+    default:
+        break;
+    }
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_4)
+        return lesson_host_press(
+            static_cast<LessonPress>(static_cast<int>(LessonPress::answer1) + code - SDL_SCANCODE_1));
+    return false;
+}
+
+void lesson_click(int x, int y) {
+    if (!lesson_host_band_shown()) return;
+    const LessonBandLayout layout = lesson_band_layout(shownSurfaceWidth, shownSurfaceHeight);
+    switch (lesson_band_button_at(layout, shownSurfaceHeight, x, y)) {
+    case LessonButton::next:
+        lesson_host_press(LessonPress::next);
+        break;
+    case LessonButton::back:
+        lesson_host_press(LessonPress::back);
+        break;
+    case LessonButton::stop:
+        lesson_host_press(LessonPress::stop);
+        break;
+    case LessonButton::none:
+        break;
+    }
 }
 
 void key_down(const SDL_KeyboardEvent& key) {
@@ -359,6 +423,10 @@ void key_down(const SDL_KeyboardEvent& key) {
     // control character, as the glyph 0x13.
     if (code == SDL_SCANCODE_S && (modifiers & KMOD_CTRL) && !(modifiers & (KMOD_ALT | KMOD_GUI))) {
         if (!key.repeat) save_run();
+        keyDownGaveWord = true;
+        return;
+    }
+    if (lesson_key(code, modifiers)) {
         keyDownGaveWord = true;
         return;
     }
@@ -410,6 +478,10 @@ void handle_event(const SDL_Event& event) {
         break;
     case SDL_TEXTINPUT:
         text_input(event.text.text);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT)
+            lesson_click(event.button.x, event.button.y);
         break;
     default:
         break;
@@ -517,10 +589,10 @@ void open_video() {
     if (startState.width > 0) {
         windowed = startState;
         window = SDL_CreateWindow(
-            windowTitle, startState.x, startState.y, startState.width, startState.height,
+            window_title(), startState.x, startState.y, startState.width, startState.height,
             SDL_WINDOW_RESIZABLE | (startState.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     } else {
-        window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        window = SDL_CreateWindow(window_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   size.width, size.height, SDL_WINDOW_RESIZABLE);
     }
     if (!window) fail_to_start("the window cannot be opened");
@@ -545,19 +617,58 @@ void close_video() {
     videoOpen = false;
 }
 
+// Reads the lesson the command line names, before the window opens: a bad one ends the
+// program with one line and status 2.
+void start_lesson(const WindowOptions& options) {
+    if (!options.lesson) return;
+    std::string path;
+    find_lesson(options.lessonName, path);
+    Lesson lesson;
+    std::string error;
+    if (!read_lesson_file(path, options.lessonName, lesson, error)) {
+        std::fprintf(stderr, "vapora: %s\n", error.c_str());
+        std::exit(usageStatus);
+    }
+    lesson_host_start(path, lesson, options.lessonResume, options.lessonGoto);
+}
+
 } // namespace
 
+int64_t lesson_seam_now_us() {
+    return now_us();
+}
+
+void lesson_seam_pump() {
+    pump_events();
+}
+
+void lesson_seam_wait_until(int64_t nowUs) {
+    wait_until(nowUs);
+}
+
+void lesson_seam_band_changed() {
+    redrawNeeded = true;
+}
+
+void lesson_seam_restart() {
+    host_exec_self();
+}
+
 void host_start(int argc, char** argv) {
-    userAgentArgument = answer_window_options(argc, argv); // before the window opens
+    // Before the keyboard file, a lesson and the window system's connection are opened.
+    standard_streams_open();
+    const WindowOptions options = answer_window_options(argc, argv); // before the window opens
+    userAgentArgument = options.userAgent;
     if (userAgentArgument) {
         std::string error;
         if (!define_user_agent_from_argument(userAgentArgument, error)) {
-            std::fprintf(stderr, "vapora: %s\n", error.c_str());
+            std::fprintf(stderr, "vapora: %s\n", printable_text(error).c_str());
             std::exit(usageStatus);
         }
     }
     if (!parse_window_state(std::getenv(windowStateVariable), startState)) startState = {};
     unsetenv(windowStateVariable); // for this program alone, never for one it starts
+    start_lesson(options);
     keyboard_attach_shared_from_environment();
     startTime = SteadyClock::now();
     const char* trace = std::getenv("VAPORA_TRACE_FRAMES");
@@ -574,10 +685,14 @@ void host_start(int argc, char** argv) {
 }
 
 int64_t host_clock_us() {
-    return now_us();
+    return lesson_host_active() ? lesson_host_clock_us() : now_us();
 }
 
 void host_sleep_until_us(int64_t us) {
+    if (lesson_host_active()) {
+        lesson_host_sleep_until(us);
+        return;
+    }
     for (;;) {
         pump_events();
         if (now_us() >= us) return;
@@ -596,9 +711,13 @@ void host_wait_for_key() {
         traceWaitSeen = true;
         std::fprintf(stderr, "wait %lld\n", static_cast<long long>(now_us()));
     }
+    if (lesson_host_idle(true, false) && !keyboard_ring_empty()) return;
     for (;;) {
         pump_events();
         if (!keyboard_ring_empty()) return;
+        if (lesson_host_has_request() && lesson_host_idle(true, false) &&
+            !keyboard_ring_empty())
+            return;
         wait_until(never);
     }
 }
@@ -607,10 +726,14 @@ void host_pass_end(bool running, int64_t nextStepDueUs) {
     if (console_key_waiting()) return;
     // Stopped, the program has nothing to do until a key comes: sleep for it. Running, it sleeps
     // until the next step is due, but a key wakes it at once, so a long step never delays one.
-    const int64_t deadlineUs = running ? nextStepDueUs : never;
+    if (lesson_host_idle(false, running)) return;
+    const int64_t dueUs = lesson_host_active() ? lesson_host_real_us(nextStepDueUs)
+                                                 : nextStepDueUs;
+    const int64_t deadlineUs = running ? dueUs : never;
     for (;;) {
         pump_events();
         if (!keyboard_ring_empty() || now_us() >= deadlineUs) return;
+        if (lesson_host_has_request()) return; // the next pass's idle point acts on it
         wait_until(deadlineUs);
     }
 }
@@ -634,7 +757,8 @@ void host_exit(int status, const char* cause) {
 }
 
 void host_exec_self() {
-    // The fresh program opens the window as it is now, with the same user agent.
+    // The fresh program opens the window as it is now, with the same model, user agent and
+    // lesson, where this one left it.
     if (window) {
         WindowState state = is_full_screen() ? windowed : window_as_it_is();
         state.fullScreen = is_full_screen();
@@ -645,8 +769,17 @@ void host_exec_self() {
     // with SDL's own second connection, whose wake-up message could then reach a window that
     // was gone, an X error that ends the program instead of restarting it.
     if (!window) close_video();
-    const char* const withAgent[] = {"vapora", userAgentOption, userAgentArgument, nullptr};
-    const char* const plain[] = {"vapora", nullptr};
-    exec_running_program(userAgentArgument ? withAgent : plain);
+    const char* argv[12] = {"vapora"};
+    int used = 1;
+    if (bodyModelChosen) {
+        argv[used++] = "--model";
+        argv[used++] = "body";
+    }
+    if (userAgentArgument) {
+        argv[used++] = userAgentOption;
+        argv[used++] = userAgentArgument;
+    }
+    lesson_host_restart_arguments(argv + used, 6);
+    exec_running_program(argv);
     unsetenv(windowStateVariable);
 }

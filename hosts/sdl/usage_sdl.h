@@ -1,6 +1,18 @@
-// The window program's command line: --user-agent, --help and --version.
+// The window program's command line: the model, the user agent, --help, --version, and
+// --lesson [FILE].
 #pragma once
 
-// Answers --help and --version and refuses a bad command line, ending the process
-// (program_options.h); returns the argument of --user-agent, or nullptr when there is none.
-const char* answer_window_options(int argc, char** argv);
+#include <cstdint>
+#include <string>
+
+struct WindowOptions {
+    bool lesson = false;     // --lesson FILE: play the lesson
+    std::string lessonName;  // as given
+    int64_t lessonResume = -1; // given by a restart: the action the lesson goes on after
+    int64_t lessonGoto = -1;   // given by Back: the step the lesson plays up to unseen
+    const char* userAgent = nullptr; // --user-agent WORD|FILE
+};
+
+// Ends the process for --help, --version, a bad command line and `--lesson` alone (which lists
+// the shipped lessons); returns the options otherwise.
+WindowOptions answer_window_options(int argc, char** argv);

@@ -23,12 +23,16 @@
 #include <string>
 #include <vector>
 
+#include "body/body_choice.h"
 #include "display/graphics.h"
 #include "hosts/common/icon.h"
 #include "hosts/common/program_options.h"
+#include "hosts/common/lesson_host.h"
+#include "hosts/common/lesson_host_seam.h"
 #include "hosts/common/sharp_scale.h"
 #include "hosts/common/user_agent_option.h"
 #include "hosts/web/keymap_web.h"
+#include "hosts/web/lesson_web.h"
 #include "model/sim_clock.h"
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -135,6 +139,11 @@ EM_JS(int, web_user_agent_word, (char* word, int size), {
     return 1;
 });
 
+// ?model=body of the page's address: the body model in place of the classic one.
+EM_JS(int, web_body_model_asked, (), {
+    return new URLSearchParams(location.search).get("model") === "body" ? 1 : 0;
+});
+
 EM_JS(void, web_show_end, (int status, const char* cause), {
     Module.vapora.state = "ended";
     if (Module.vaporaEnded) Module.vaporaEnded(status, cause ? UTF8ToString(cause) : "");
@@ -166,6 +175,7 @@ namespace {
 constexpr int64_t presentIntervalUs = 1000000 / 60;
 constexpr int64_t never = INT64_MAX;
 constexpr const char* screenTarget = "#screen";
+constexpr int usageStatusOfPage = 2; // a lesson that cannot be read, as the window ends
 
 double startMs = 0;
 bool screenOpen = false;
@@ -184,6 +194,7 @@ int canvasWidth = 0, canvasHeight = 0;
 SharpScale canvasScale;
 int64_t lastPresentUs = -presentIntervalUs;
 int shownSimulatedSeconds = -1;
+bool bandChanged = false; // a lesson's band to hand to the page
 
 int64_t now_us() {
     return static_cast<int64_t>((emscripten_get_now() - startMs) * 1000.0);
@@ -273,6 +284,10 @@ void present() {
 
 void present_if_due() {
     if (present_due_us() <= now_us()) present();
+    if (bandChanged) {
+        bandChanged = false;
+        web_show_band();
+    }
 }
 
 // Whole milliseconds, rounded up, so that a wait never ends early.
@@ -294,7 +309,30 @@ void wait_for_key_until(int64_t deadlineUs, const char* idle) {
     if (remainingUs > 0) web_wait(wait_ms(remainingUs));
 }
 
+// The lesson's keys: Space and PageDown for Next, PageUp for Back, End for Stop, 1 to 4 for
+// answers.
+bool lesson_key(const EmscriptenKeyboardEvent* event) {
+    if (event->ctrlKey || event->altKey || event->metaKey) return false;
+    const std::string key = event->key;
+    if (key == " ") return lesson_host_press(LessonPress::next);
+    if (key == "PageDown") {
+        lesson_host_press(LessonPress::next);
+        return lesson_host_band_shown();
+    }
+    if (key == "PageUp") return lesson_host_press(LessonPress::back);
+    if (key == "End") return lesson_host_press(LessonPress::stop);
+    if (key.size() == 1 && key[0] >= '1' && key[0] <= '4')
+        return lesson_host_press(
+            static_cast<LessonPress>(static_cast<int>(LessonPress::answer1) + key[0] - '1'));
+    return false;
+}
+
 EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void*) {
+    if (lesson_key(event)) {
+        web_wake();
+        return EM_TRUE;
+    }
+    if (!lesson_host_passes_key()) return EM_TRUE; // the lesson's own keys are going in
     const uint16_t word = web_key_word(event->key, event->code, event->shiftKey, event->ctrlKey,
                                        event->altKey, event->metaKey);
     if (word == 0) return EM_FALSE; // the browser acts on it
@@ -321,6 +359,31 @@ void close_screen() {
 
 } // namespace
 
+int64_t lesson_seam_now_us() {
+    return now_us();
+}
+
+void lesson_seam_pump() {
+    present_if_due();
+}
+
+void lesson_seam_wait_until(int64_t nowUs) {
+    wait_for_key_until(nowUs, "lesson");
+}
+
+void lesson_seam_band_changed() {
+    bandChanged = true;
+    redrawNeeded = true;
+}
+
+void lesson_seam_restart() {
+    host_exec_self();
+}
+
+void web_wake_program() {
+    web_wake();
+}
+
 void host_start(int, char**) {
     startMs = emscripten_get_now();
     web_set_state("starting");
@@ -336,18 +399,27 @@ void host_start(int, char**) {
     char word[32] = {};
     if (web_user_agent_word(word, sizeof word)) {
         std::string error;
+        if (web_body_model_asked())
+            host_exit(usageStatus, "the page's user-agent goes with the classic model");
         if (!is_user_agent_preset(word) || !define_user_agent_from_argument(word, error))
             host_exit(usageStatus, "the page's user-agent must be sevoflurane or desflurane");
     }
     if (web_take_restart_mark()) dos_mark_started_by_restart();
+    if (web_body_model_asked()) body_choose_model("body");
+    if (!web_start_lesson()) host_exit(usageStatusOfPage, "the lesson cannot be read");
+    bandChanged = true;
     redrawNeeded = true;
 }
 
 int64_t host_clock_us() {
-    return now_us();
+    return lesson_host_active() ? lesson_host_clock_us() : now_us();
 }
 
 void host_sleep_until_us(int64_t us) {
+    if (lesson_host_active()) {
+        lesson_host_sleep_until(us);
+        return;
+    }
     for (;;) {
         present_if_due();
         const int64_t nowUs = now_us();
@@ -363,21 +435,28 @@ void host_poll_events() {
 }
 
 void host_wait_for_key() {
+    if (lesson_host_idle(true, false) && !keyboard_ring_empty()) return;
     for (;;) {
         present_if_due();
         if (!keyboard_ring_empty()) return;
+        if (lesson_host_has_request() && lesson_host_idle(true, false) && !keyboard_ring_empty())
+            return;
         wait_for_key_until(never, "idle");
     }
 }
 
 void host_pass_end(bool running, int64_t nextStepDueUs) {
     if (console_key_waiting()) return;
+    if (lesson_host_idle(false, running)) return;
     // Stopped, the program has nothing to do until a key comes: sleep for it. Running, it sleeps
     // until the next step is due, but a key wakes it at once, so a long step never delays one.
-    const int64_t deadlineUs = running ? nextStepDueUs : never;
+    const int64_t dueUs =
+        lesson_host_active() ? lesson_host_real_us(nextStepDueUs) : nextStepDueUs;
+    const int64_t deadlineUs = running ? dueUs : never;
     for (;;) {
         present_if_due();
         if (!keyboard_ring_empty() || now_us() >= deadlineUs) return;
+        if (lesson_host_has_request()) return; // the next pass's idle point acts on it
         wait_for_key_until(deadlineUs, running ? "running" : "idle");
     }
 }
@@ -406,9 +485,10 @@ void host_exit(int status, const char* cause) {
 }
 
 void host_exec_self() {
-    // The page loads afresh: the program starts from its defaults, like a new process.
+    // The page loads afresh: the program starts from its defaults, like a new process; a lesson
+    // goes on in it where it stood.
     close_screen();
-    web_reload();
+    if (!web_lesson_restart()) web_reload();
     for (;;)
         emscripten_sleep(60000);
 }

@@ -24,9 +24,14 @@ target_link_options(vapora-web PRIVATE
     -sALLOW_MEMORY_GROWTH=0
     -sEXIT_RUNTIME=0
     "SHELL:--embed-file ${CMAKE_BINARY_DIR}/vapora.txt@vapora.txt"
-    "SHELL:--embed-file ${CMAKE_BINARY_DIR}/test.tst@test.tst")
+    "SHELL:--embed-file ${CMAKE_BINARY_DIR}/vapora-body.txt@vapora-body.txt"
+    "SHELL:--embed-file ${CMAKE_BINARY_DIR}/test.tst@test.tst"
+    # The shipped lessons where the package installs them, so the page finds them as the
+    # window does.
+    "SHELL:--embed-file ${CMAKE_BINARY_DIR}/lessons@${VAPORA_DATA_DIR}/lessons")
 set_property(TARGET vapora-web APPEND PROPERTY LINK_DEPENDS
-    ${CMAKE_BINARY_DIR}/vapora.txt ${CMAKE_BINARY_DIR}/test.tst)
+    ${CMAKE_BINARY_DIR}/vapora.txt ${CMAKE_BINARY_DIR}/vapora-body.txt ${CMAKE_BINARY_DIR}/test.tst
+    ${CMAKE_BINARY_DIR}/lessons/stamp)
 
 # The page itself is written by hand; emcc writes only the script and the module.
 add_custom_command(OUTPUT ${VAPORA_SITE_DIR}/vapora.html

@@ -17,3 +17,9 @@ foreach(case notice full-disk restart window)
             ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/window-work/screen-${case})
     set_tests_properties(window.screen_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endforeach()
+
+# A lesson played in the window under Xvfb: the caption shown, Next, and Back to the same page.
+add_test(NAME window.lesson
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/lesson_window.sh ${CMAKE_BINARY_DIR}
+        ${CMAKE_BINARY_DIR}/window-work/lesson ${CMAKE_SOURCE_DIR})
+set_tests_properties(window.lesson PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
