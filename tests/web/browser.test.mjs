@@ -236,12 +236,12 @@ describe('the page in chromium', () => {
     await page.close();
   });
 
-  test('?user-agent=sevoflurane and the page\'s choice define the user agent, also after Re-start', async () => {
+  test('?user-agent=sevoflurane and the page\'s link define the user agent, also after Re-start', async () => {
     const address = new URL(url);
     address.searchParams.set('user-agent', 'sevoflurane');
     const page = await openPage(address.toString());
     await waitIdle(page);
-    assert.equal(await page.inputValue('#user-agent'), 'sevoflurane');
+    assert.equal(await page.textContent('#user-agent'), 'Des'); // the next one
     await page.click('#screen');
     await runSteps(page, userAgentSteps);
     // Out of the viewer, Sevoflurane chosen, then Re-start: the address keeps the agent.
@@ -250,8 +250,12 @@ describe('the page in chromium', () => {
     await waitIdle(page);
     await page.click('#screen');
     await runSteps(page, userAgentSteps);
-    // The choice "none" loads the page without it.
-    await Promise.all([page.waitForEvent('load'), page.selectOption('#user-agent', '')]);
+    // The link goes on to desflurane, then to none, which loads the page without it.
+    await Promise.all([page.waitForEvent('load'), page.click('#user-agent')]);
+    assert.equal(new URL(page.url()).searchParams.get('user-agent'), 'desflurane');
+    await waitIdle(page);
+    assert.equal(await page.textContent('#user-agent'), 'None');
+    await Promise.all([page.waitForEvent('load'), page.click('#user-agent')]);
     await waitIdle(page);
     assert.equal(new URL(page.url()).searchParams.get('user-agent'), null);
     await expectScreen(page, 'agent-menu');
