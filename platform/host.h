@@ -36,9 +36,10 @@
 //   body/body_choice.h    body_choose_model before vapora_main (a command line's --model, a
 //                         page's ?model=body, a script's model line), bodyModelChosen (a title)
 // The replay driver, a test instrument, also reads the program's state for its `state` line and
-// its text views:
+// a lesson's claims, and the page the colour of a highlighted line for its read-aloud text (the
+// text views of both decode the pages through hosts/common/screen_text.h):
 //   display/font.h        font_glyph, cp437_to_unicode
-//   display/pages.h       organShown, trendSpan
+//   display/pages.h       organShown, trendSpan; highlightColour (the page)
 //   display/plots.h       sampleIndex
 //   menus/menus.h         activeMenuKey
 //   model/agents.h        the agent slots and the displayed agents

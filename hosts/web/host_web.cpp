@@ -31,6 +31,7 @@
 #include "hosts/common/lesson_host_seam.h"
 #include "hosts/common/sharp_scale.h"
 #include "hosts/common/user_agent_option.h"
+#include "hosts/web/key_input_web.h"
 #include "hosts/web/keymap_web.h"
 #include "hosts/web/lesson_web.h"
 #include "model/sim_clock.h"
@@ -95,6 +96,8 @@ EM_JS(void, web_set_state, (const char* state), {
     var v = Module.vapora = Module.vapora || {};
     v.state = UTF8ToString(state);
     if (v.state == "idle" && !v.firstIdleMs) v.firstIdleMs = performance.now();
+    // The page's read-aloud text follows what is on view.
+    if (Module.vaporaStateChanged) Module.vaporaStateChanged(v.state);
 });
 
 EM_JS(void, web_report_screen, (int page, int running, int speed, const char* clock), {
@@ -311,9 +314,8 @@ void wait_for_key_until(int64_t deadlineUs, const char* idle) {
 
 // The lesson's keys: Space and PageDown for Next, PageUp for Back, End for Stop, 1 to 4 for
 // answers.
-bool lesson_key(const EmscriptenKeyboardEvent* event) {
-    if (event->ctrlKey || event->altKey || event->metaKey) return false;
-    const std::string key = event->key;
+bool lesson_key(const std::string& key, bool modified) {
+    if (modified) return false;
     if (key == " ") return lesson_host_press(LessonPress::next);
     if (key == "PageDown") {
         lesson_host_press(LessonPress::next);
@@ -328,20 +330,12 @@ bool lesson_key(const EmscriptenKeyboardEvent* event) {
 }
 
 EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void*) {
-    if (lesson_key(event)) {
-        web_wake();
-        return EM_TRUE;
-    }
-    if (!lesson_host_passes_key()) return EM_TRUE; // the lesson's own keys are going in
-    const uint16_t word = web_key_word(event->key, event->code, event->shiftKey, event->ctrlKey,
-                                       event->altKey, event->metaKey);
-    if (word == 0) return EM_FALSE; // the browser acts on it
-    keyboard_ring_put(word);        // a full ring drops the key, as the keyboard interrupt does
-    web_set_state("busy");
-    web_wake();
     // Taken: the browser does not act on it (no help page for F1, no scrolling for the arrows
     // and space, no going back for Backspace).
-    return EM_TRUE;
+    return web_take_key(event->key, event->code, event->shiftKey, event->ctrlKey, event->altKey,
+                        event->metaKey)
+               ? EM_TRUE
+               : EM_FALSE;
 }
 
 void set_favicon() {
@@ -382,6 +376,20 @@ void lesson_seam_restart() {
 
 void web_wake_program() {
     web_wake();
+}
+
+bool web_take_key(const char* key, const char* code, bool shift, bool ctrl, bool alt, bool meta) {
+    if (lesson_key(key, ctrl || alt || meta)) {
+        web_wake();
+        return true;
+    }
+    if (!lesson_host_passes_key()) return true; // the lesson's own keys are going in
+    const uint16_t word = web_key_word(key, code, shift, ctrl, alt, meta);
+    if (word == 0) return false; // the browser acts on it
+    keyboard_ring_put(word);     // a full ring drops the key, as the keyboard interrupt does
+    web_set_state("busy");
+    web_wake();
+    return true;
 }
 
 void host_start(int, char**) {
