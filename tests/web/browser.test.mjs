@@ -236,12 +236,11 @@ describe('the page in chromium', () => {
     await page.close();
   });
 
-  test('?user-agent=sevoflurane and the page\'s link define the user agent, also after Re-start', async () => {
+  test('?user-agent=sevoflurane and the lessons list\'s user agents define it, also after Re-start', async () => {
     const address = new URL(url);
     address.searchParams.set('user-agent', 'sevoflurane');
     const page = await openPage(address.toString());
     await waitIdle(page);
-    assert.equal(await page.textContent('#user-agent'), 'Des'); // the next one
     await page.click('#screen');
     await runSteps(page, userAgentSteps);
     // Out of the viewer, Sevoflurane chosen, then Re-start: the address keeps the agent.
@@ -250,12 +249,12 @@ describe('the page in chromium', () => {
     await waitIdle(page);
     await page.click('#screen');
     await runSteps(page, userAgentSteps);
-    // The link goes on to desflurane, then to none, which loads the page without it.
-    await Promise.all([page.waitForEvent('load'), page.click('#user-agent')]);
+    // The list's desflurane, then None, which loads the page without it.
+    await Promise.all([page.waitForEvent('load'),
+      page.selectOption('#lessons', 'user-agent=desflurane')]);
     assert.equal(new URL(page.url()).searchParams.get('user-agent'), 'desflurane');
     await waitIdle(page);
-    assert.equal(await page.textContent('#user-agent'), 'None');
-    await Promise.all([page.waitForEvent('load'), page.click('#user-agent')]);
+    await Promise.all([page.waitForEvent('load'), page.selectOption('#lessons', 'user-agent=')]);
     await waitIdle(page);
     assert.equal(new URL(page.url()).searchParams.get('user-agent'), null);
     await expectScreen(page, 'agent-menu');
@@ -454,7 +453,8 @@ describe('the page in chromium', () => {
     assert.equal((await hostState(page)).lesson.status, 'step 1 of 6');
     await expectScreenSoon(page, 'agent-menu');
     // Every shipped lesson is in the list, the one playing chosen.
-    const options = await page.$$eval('#lessons option', (all) => all.map((o) => [o.value, o.selected]));
+    // (The list's group "User agent" holds the three user agent choices.)
+    const options = await page.$$eval('#lessons > option', (all) => all.map((o) => [o.value, o.selected]));
     assert.equal(options.length, 9);
     assert.deepEqual(options.find(([value]) => value === '05-overpressure'), ['05-overpressure', true]);
     // The band lies under the screen, never over it.
