@@ -182,6 +182,13 @@ bool parse_claim(const std::string& rest, LessonClaim& claim, std::string& messa
             message = "screen shows: no text to look for";
             return false;
         }
+        // Its first number is the figure a quote of the help text must hold.
+        for (const std::string& word : split_words(claim.text)) {
+            if (parse_decimal(word, claim.number, claim.decimals)) {
+                claim.numberText = word;
+                break;
+            }
+        }
         return true;
     }
     if (words.size() >= 3 && lower_case(words[1]) == "reads") {
@@ -370,6 +377,15 @@ bool read_line(LessonReader& reader, const std::string& line, int lineNumber, Le
         lesson.exercise = static_cast<int>(number);
         return true;
     }
+    if (command == "model") {
+        const std::vector<std::string> args = arguments_of(words, false);
+        if (args.size() != 1 || (args[0] != "body" && args[0] != "classic"))
+            return fail("expects body or classic");
+        if (!lesson.model.empty()) return fail("a lesson plays in one model");
+        if (!lesson.steps.empty()) return fail("comes before the steps");
+        lesson.model = args[0];
+        return true;
+    }
     if (caption || command == "question" || command == "answer" || command == "right") {
         const std::string text = text_after_command(line, words[0]);
         if (!check_text(text, lessonTextCharacters, message)) return fail(message);
@@ -452,7 +468,7 @@ bool read_line(LessonReader& reader, const std::string& line, int lineNumber, Le
         if (!parse_claim(action.text, action.claim, message)) return fail(message);
     } else {
         error.message = "unknown command '" + printable_text(words[0]) +
-                        "' (title exercise caption question answer right pause key type wait "
+                        "' (title exercise model caption question answer right pause key type wait "
                         "expect quote)";
         return false;
     }

@@ -42,7 +42,7 @@ struct LessonClaim {
     LessonCompare compare = LessonCompare::equal;
     double number = 0;
     int decimals = 0;       // as written: an equal claim holds at this precision
-    std::string numberText; // as written
+    std::string numberText; // as written; of screenShows, the first number of its text
     LessonOrgan otherOrgan = LessonOrgan::alveolar; // levelAgainst
     LessonSeries otherSeries;
     std::string text; // screenShows
@@ -78,6 +78,7 @@ struct LessonStep {
 struct Lesson {
     std::string title;
     int exercise = 0; // the help text's exercise that this lesson plays; 0 for none
+    std::string model; // "body" or "classic" from a model line; empty: the model the user chose
     std::vector<LessonStep> steps;
     std::vector<LessonAction> actions;
 };

@@ -58,6 +58,10 @@ bool is_number_character(char ch) {
 
 } // namespace
 
+const char* lesson_help_file_name(const std::string& lessonModel) {
+    return lessonModel == "body" ? "vapora-body.txt" : "vapora.txt";
+}
+
 std::string help_exercise_text(const std::string& helpText, int number) {
     std::string text;
     for (const std::string& page : pages_of(helpText))

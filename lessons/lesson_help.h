@@ -4,6 +4,8 @@
 
 #include <string>
 
+// The help text whose exercises a lesson quotes: the body model's for a lesson played in it.
+const char* lesson_help_file_name(const std::string& lessonModel);
 // The text of exercise number of the help text (every page whose heading begins "EXERCISE N:"
 // or "EXERCISE N continued"), with each run of spaces and line ends as one space; empty when
 // the help text has no such exercise.

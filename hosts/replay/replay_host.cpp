@@ -278,7 +278,7 @@ void check_lesson_quotes() {
     const Lesson& lesson = lessonRun.lesson;
     if (lesson.exercise == 0) return;
     std::string helpText;
-    if (FILE* file = dos_open_data_file("vapora.txt")) {
+    if (FILE* file = dos_open_data_file(lesson_help_file_name(lesson.model))) {
         char buffer[4096];
         size_t got = 0;
         while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
@@ -289,8 +289,9 @@ void check_lesson_quotes() {
     for (const LessonAction& action : lesson.actions) {
         if (action.quote.empty()) continue;
         ++driver.lessonClaims;
-        const std::string where = "quote: the help text's exercise " +
-                                  std::to_string(lesson.exercise);
+        const std::string where = std::string("quote: the ") +
+                                  (lesson.model == "body" ? "body model's " : "") +
+                                  "help text's exercise " + std::to_string(lesson.exercise);
         if (exercise.empty())
             claim_failed(action.quoteLine, where + " is not in the help text");
         else if (!help_text_holds(exercise, action.quote))
@@ -515,6 +516,8 @@ void host_start(int argc, char** argv) {
         stop_with(usageStatus);
     }
     lessonRun.path = driver.scriptPath;
+    // Before start-up, as a script's model line; a restart reads the lesson and chooses again.
+    if (!lessonRun.lesson.model.empty()) body_choose_model(lessonRun.lesson.model.c_str());
     if (lessonResume < 0) {
         lesson_run_start();
         check_lesson_quotes();

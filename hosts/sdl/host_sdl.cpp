@@ -625,7 +625,8 @@ void start_lesson(const WindowOptions& options) {
     find_lesson(options.lessonName, path);
     Lesson lesson;
     std::string error;
-    if (!read_lesson_file(path, options.lessonName, lesson, error)) {
+    if (!read_lesson_file(path, options.lessonName, lesson, error) ||
+        !choose_lesson_model(lesson, options, error)) {
         std::fprintf(stderr, "vapora: %s\n", error.c_str());
         std::exit(usageStatus);
     }

@@ -82,17 +82,20 @@ int64_t number_argument(int argc, char** argv, int& i) {
 WindowOptions answer_window_options(int argc, char** argv) {
     // --model NAME (or --model=NAME) first; the rest is read as a command line of its own, the
     // program's name first.
+    std::string modelName;
     if (argc > 1 && std::strncmp(argv[1], "--model", 7) == 0 &&
         (argv[1][7] == '\0' || argv[1][7] == '=')) {
         const bool joined = argv[1][7] == '=';
         const char* name = joined ? argv[1] + 8 : (argc > 2 ? argv[2] : "");
         if (!body_choose_model(name)) usage_error("--model takes body or classic");
+        modelName = name;
         const int taken = joined ? 1 : 2;
         argv[taken] = argv[0];
         argc -= taken;
         argv += taken;
     }
     WindowOptions options;
+    options.modelName = modelName;
     // --user-agent WORD|FILE next, taken off the same way.
     if (argc > 1 && std::strcmp(argv[1], userAgentOption) == 0) {
         if (argc < 3) usage_error("--user-agent needs sevoflurane, desflurane or a file");
@@ -126,4 +129,14 @@ WindowOptions answer_window_options(int argc, char** argv) {
     }
     if (!options.lesson) usage_error("--lesson-resume and --lesson-goto go with --lesson");
     return options;
+}
+
+bool choose_lesson_model(const Lesson& lesson, const WindowOptions& options, std::string& error) {
+    if (lesson.model.empty()) return true;
+    if (!options.modelName.empty() && options.modelName != lesson.model) {
+        error = "lesson " + printable_text(options.lessonName) + " plays in the " + lesson.model +
+                " model, not with --model " + printable_text(options.modelName);
+        return false;
+    }
+    return body_choose_model(lesson.model.c_str());
 }

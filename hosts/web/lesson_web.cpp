@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "body/body_choice.h"
 #include "hosts/common/lesson_host.h"
 #include "lessons/lesson_list.h"
 
@@ -54,6 +55,15 @@ int64_t address_number(const char* name) {
 
 std::string lessonName; // as the address names it
 
+// The page's address for the lesson, in the body model or the classic one, going on after
+// action resume or up to step goto when they are not empty.
+std::string lesson_query(bool bodyModel, const std::string& resume, const std::string& goTo) {
+    std::string query = std::string(bodyModel ? "?model=body&" : "?") + "lesson=" + lessonName;
+    if (!resume.empty()) query += "&lesson-resume=" + resume;
+    if (!goTo.empty()) query += "&lesson-goto=" + goTo;
+    return query;
+}
+
 } // namespace
 
 
@@ -79,6 +89,14 @@ bool web_start_lesson() {
         std::fprintf(stderr, "vapora: %s\n", error.c_str());
         return false;
     }
+    if (!lesson.model.empty() && lesson.model != body_chosen_model_name()) {
+        // The page loads again in the lesson's model, so that its title and model link say so.
+        web_lesson_reload(lesson_query(lesson.model == "body", address_value("lesson-resume"),
+                                       address_value("lesson-goto"))
+                              .c_str());
+        for (;;)
+            emscripten_sleep(60000); // until the page goes
+    }
     lesson_host_start(path, lesson, address_number("lesson-resume"), address_number("lesson-goto"));
     return true;
 }
@@ -103,9 +121,9 @@ bool web_lesson_restart() {
     const int count = lesson_host_restart_arguments(arguments, 6);
     if (count == 0) return false;
     // The window's arguments as the address's: --lesson PATH, --lesson-resume N, --lesson-goto N.
-    std::string query = "?lesson=" + lessonName;
+    std::string resume, goTo;
     for (int i = 2; i + 1 < count; i += 2)
-        query += "&" + std::string(arguments[i] + 2) + "=" + arguments[i + 1];
-    web_lesson_reload(query.c_str());
+        (std::string(arguments[i]) == "--lesson-resume" ? resume : goTo) = arguments[i + 1];
+    web_lesson_reload(lesson_query(bodyModelChosen != 0, resume, goTo).c_str());
     return true;
 }

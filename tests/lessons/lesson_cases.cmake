@@ -6,13 +6,14 @@
 #   program never started (nothing on standard output);
 #   a help text whose exercise says another figure than the screen shows: the lesson quoting it
 #   fails;
-#   every exercise of the help text has a shipped lesson.
+#   every exercise of the help text, and of the body model's, has a shipped lesson in its model.
 cmake_minimum_required(VERSION 3.25)
 set(cases ${SOURCE_DIR}/tests/lessons)
 set(failures "")
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-file(COPY ${DATA_DIR}/test.tst ${DATA_DIR}/vapora.txt DESTINATION ${WORK_DIR})
+file(COPY ${DATA_DIR}/test.tst ${DATA_DIR}/vapora.txt ${DATA_DIR}/vapora-body.txt
+    DESTINATION ${WORK_DIR})
 
 # Plays LESSON; the status must be STATUS, standard error must match ERRORS whole and standard
 # output OUTPUT whole (regular expressions).
@@ -70,27 +71,62 @@ not say this\n"
     "lesson [^\n]*08-modern-agents.lesson: 1 of [0-9]+ claims do not hold\n")
 file(WRITE ${WORK_DIR}/vapora.txt "${help_text}")
 
-# Every exercise of the help text has a lesson that plays it (and so checks its words).
+# The body model's help text as if its exercise 3 gave desflurane's blood/gas coefficient as
+# 0.42 where the parameters viewer shows 0.45.
+file(READ ${DATA_DIR}/vapora-body.txt body_help_text)
+set(right_words "Their blood/gas coefficients are 0.45 and 0.65.")
+string(FIND "${body_help_text}" "${right_words}" at)
+if(at LESS 0)
+    set(failures "${failures}\nthe body help text's exercise 3 no longer says '${right_words}'")
+endif()
+string(REPLACE "${right_words}" "Their blood/gas coefficients are 0.42 and 0.65." wrong_text
+    "${body_help_text}")
+file(WRITE ${WORK_DIR}/vapora-body.txt "${wrong_text}")
+set(quote_error "vapora-replay: [^\n]*11-body-desflurane-sevoflurane.lesson:[0-9]+: quote: the body \
+model's help text's exercise 3 does not say this\n")
+check_lesson("a body help figure that the screen does not show"
+    ${SOURCE_DIR}/data/lessons/11-body-desflurane-sevoflurane.lesson 1
+    "${quote_error}${quote_error}"
+    "lesson [^\n]*11-body-desflurane-sevoflurane.lesson: 2 of [0-9]+ claims do not hold\n")
+file(WRITE ${WORK_DIR}/vapora-body.txt "${body_help_text}")
+
+# Every exercise of each help text has a lesson that plays it (and so checks its words): the
+# classic help text's in the classic model, the body model's help text's in the body model.
 string(ASCII 12 form_feed)
-string(REGEX MATCHALL "${form_feed}[\r\n]*EXERCISE [0-9]+:" headings "${help_text}")
 file(GLOB shipped ${SOURCE_DIR}/data/lessons/*.lesson)
-set(played "")
+set(played_classic "")
+set(played_body "")
 foreach(lesson ${shipped})
+    file(STRINGS ${lesson} model_lines REGEX "^model body")
+    set(model classic)
+    if(model_lines)
+        set(model body)
+    endif()
     file(STRINGS ${lesson} exercise_lines REGEX "^exercise [0-9]+")
     foreach(line ${exercise_lines})
         string(REGEX MATCH "[0-9]+" number "${line}")
-        list(APPEND played ${number})
+        list(APPEND played_${model} ${number})
     endforeach()
 endforeach()
-if(NOT headings)
-    set(failures "${failures}\nthe help text has no exercises")
-endif()
-foreach(heading ${headings})
-    string(REGEX MATCH "[0-9]+" number "${heading}")
-    list(FIND played ${number} found)
-    if(found LESS 0)
-        set(failures "${failures}\nthe help text's exercise ${number} has no lesson in data/lessons")
+foreach(model classic body)
+    if(model STREQUAL "body")
+        set(text "${body_help_text}")
+        set(help_name "the body model's help text")
+    else()
+        set(text "${help_text}")
+        set(help_name "the help text")
     endif()
+    string(REGEX MATCHALL "${form_feed}[\r\n]*EXERCISE [0-9]+:" headings "${text}")
+    if(NOT headings)
+        set(failures "${failures}\n${help_name} has no exercises")
+    endif()
+    foreach(heading ${headings})
+        string(REGEX MATCH "[0-9]+" number "${heading}")
+        list(FIND played_${model} ${number} found)
+        if(found LESS 0)
+            set(failures "${failures}\n${help_name}'s exercise ${number} has no lesson in the ${model} model in data/lessons")
+        endif()
+    endforeach()
 endforeach()
 
 if(failures)

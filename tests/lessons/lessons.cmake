@@ -21,6 +21,6 @@ add_test(NAME lesson.cases
 if(TARGET vapora)
     add_test(NAME lesson.list COMMAND $<TARGET_FILE:vapora> --lesson)
     set_tests_properties(lesson.list PROPERTIES PASS_REGULAR_EXPRESSION
-        "01-blood-solubility +Blood solubility sets the speed of induction\n.*08-modern-agents +Modern agents: sevoflurane and desflurane\n\nPlay one with: vapora --lesson NAME\n"
+        "01-blood-solubility +Blood solubility sets the speed of induction\n.*08-modern-agents +Modern agents: sevoflurane and desflurane\n.*12-body-emergence +Emergence: desflurane, sevoflurane and isoflurane\n\nPlay one with: vapora --lesson NAME\n"
         ENVIRONMENT "DISPLAY=;SDL_VIDEODRIVER=")
 endif()

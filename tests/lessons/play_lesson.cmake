@@ -3,7 +3,8 @@
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-file(COPY ${DATA_DIR}/test.tst ${DATA_DIR}/vapora.txt DESTINATION ${WORK_DIR})
+file(COPY ${DATA_DIR}/test.tst ${DATA_DIR}/vapora.txt ${DATA_DIR}/vapora-body.txt
+    DESTINATION ${WORK_DIR})
 execute_process(COMMAND ${REPLAY} --dir ${WORK_DIR} --lesson ${LESSON}
     OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 300)
 if(NOT status EQUAL 0 OR NOT output MATCHES "all [0-9]+ claims hold\n$")

@@ -14,6 +14,7 @@ namespace {
 TEST(LessonFile, StepsHoldTheirCaptionsAnswersAndActions) {
     const std::string text = "title Two steps\r\n"
                              "exercise 3\n"
+                             "model body   # the body model's help text\n"
                              "# a comment\n"
                              "caption First line,\n"
                              "caption second line.\n"
@@ -33,6 +34,7 @@ TEST(LessonFile, StepsHoldTheirCaptionsAnswersAndActions) {
     ASSERT_TRUE(parse_lesson(text, lesson, error)) << error.line << ": " << error.message;
     EXPECT_EQ(lesson.title, "Two steps");
     EXPECT_EQ(lesson.exercise, 3);
+    EXPECT_EQ(lesson.model, "body");
     ASSERT_EQ(lesson.steps.size(), 3u);
     EXPECT_EQ(lesson.steps[0].lines.size(), 2u);
     EXPECT_EQ(lesson.steps[0].firstAction, 0u);
@@ -57,7 +59,7 @@ TEST(LessonFile, StepsHoldTheirCaptionsAnswersAndActions) {
     EXPECT_EQ(readout.claim.compare, LessonCompare::greaterOrEqual);
     EXPECT_EQ(readout.claim.numberText, "0.4");
     EXPECT_EQ(readout.quote, "Brain reads 0.4 %");
-    EXPECT_EQ(readout.quoteLine, 15);
+    EXPECT_EQ(readout.quoteLine, 16);
     EXPECT_EQ(lesson_step_of_action(lesson, 4), 1u);
 }
 
@@ -93,8 +95,12 @@ TEST(LessonFile, BadLinesAreRefusedWithTheirLine) {
         {"quote words", 3, "quote: belongs to the expect line just above it"},
         {"title Again", 3, "title: a lesson has one title"},
         {"press up", 3,
-         "unknown command 'press' (title exercise caption question answer right pause key type "
-         "wait expect quote)"},
+         "unknown command 'press' (title exercise model caption question answer right pause "
+         "key type wait expect quote)"},
+        {"model", 3, "model: expects body or classic"},
+        {"model Body", 3, "model: expects body or classic"},
+        {"model body classic", 3, "model: expects body or classic"},
+        {"model body", 3, "model: comes before the steps"},
         {"caption 1\ncaption 2\ncaption 3\ncaption 4\ncaption 5", 7,
          "caption: at most 5 lines to a caption"},
         {"caption \x01", 3, "caption: only printable ASCII characters can be shown"},
@@ -118,6 +124,17 @@ TEST(LessonFile, BadLinesAreRefusedWithTheirLine) {
     EXPECT_FALSE(parse_lesson("title T\ncaption C\nexpect Brain reads 1 %\nquote x\n", lesson,
                               error));
     EXPECT_EQ(error.message, "quote: the lesson names no exercise of the help text");
+    EXPECT_FALSE(parse_lesson("title T\nmodel body\nmodel classic\ncaption C\n", lesson, error));
+    EXPECT_EQ(error.line, 3);
+    EXPECT_EQ(error.message, "model: a lesson plays in one model");
+    ASSERT_TRUE(parse_lesson("title T\ncaption C\n", lesson, error));
+    EXPECT_EQ(lesson.model, ""); // the model the user chose
+    EXPECT_EQ(lesson_help_file_name(lesson.model), std::string("vapora.txt"));
+    EXPECT_EQ(lesson_help_file_name("body"), std::string("vapora-body.txt"));
+    // A screen's figure is its text's first number, which a quote must hold.
+    ASSERT_TRUE(parse_lesson("title T\ncaption C\nexpect screen shows MAC  0.91 at 80\n", lesson,
+                             error));
+    EXPECT_EQ(lesson.actions[0].claim.numberText, "0.91");
     EXPECT_FALSE(parse_lesson("title T\n", lesson, error));
     EXPECT_EQ(error.message, "no steps: a lesson needs a caption, a question or a pause");
     const char withNul[] = "title T\ncaption C\nkey up\0\n";

@@ -455,7 +455,7 @@ describe('the page in chromium', () => {
     // Every shipped lesson is in the list, the one playing chosen.
     // (The list's group "User agent" holds the three user agent choices.)
     const options = await page.$$eval('#lessons > option', (all) => all.map((o) => [o.value, o.selected]));
-    assert.equal(options.length, 9);
+    assert.equal(options.length, 13);
     assert.deepEqual(options.find(([value]) => value === '05-overpressure'), ['05-overpressure', true]);
     // The band lies under the screen, never over it.
     const screenBox = await page.locator('#screen').boundingBox();
@@ -473,6 +473,26 @@ describe('the page in chromium', () => {
     await expectScreenSoon(page, 'bars-isoflurane');
     await page.click('#lesson-stop');
     await page.waitForFunction(() => window.Module.vapora.lesson?.status === 'lesson over');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+  test('a lesson of the body model loads the page in the body model, and Back keeps it there', async () => {
+    const page = await openPage(`${url}?lesson=09-body-low-flow`, { width: 1280, height: 1400 });
+    const lessonShown = (first) => page.waitForFunction(
+      (text) => window.Module?.vapora?.lesson?.first === text &&
+        window.Module.vapora.state === 'lesson', first, { timeout: 20000 });
+    const first = 'The body model. Sevoflurane alone, breathed from a circle system at a';
+    await lessonShown(first);
+    const inBodyModel = async () => {
+      assert.equal(new URL(page.url()).searchParams.get('model'), 'body');
+      assert.equal(await page.title(), 'vapora - inhaled anaesthetic uptake - body model');
+    };
+    await inBodyModel();
+    await page.click('#lesson-next');
+    await lessonShown('At 6 l/min, after ten minutes: how does the Inspired bar compare');
+    await Promise.all([page.waitForEvent('load'), page.keyboard.press('PageUp')]);
+    await lessonShown(first);
+    await inBodyModel();
     assert.deepEqual(page.problems, []);
     await page.close();
   });

@@ -23,3 +23,12 @@ add_test(NAME window.lesson
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/lesson_window.sh ${CMAKE_BINARY_DIR}
         ${CMAKE_BINARY_DIR}/window-work/lesson ${CMAKE_SOURCE_DIR})
 set_tests_properties(window.lesson PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+
+# The body model in the window across restarts: the Exit menu's Re-start with --model body, and
+# a lesson that chooses the body model through its own Re-start and Back.
+foreach(case restart lesson)
+    add_test(NAME window.body_${case}
+        COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/body_window.sh ${case} ${CMAKE_BINARY_DIR}
+            ${CMAKE_BINARY_DIR}/window-work/body_${case} ${CMAKE_SOURCE_DIR})
+    set_tests_properties(window.body_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endforeach()
