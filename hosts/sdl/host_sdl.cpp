@@ -21,17 +21,21 @@
 #include "hosts/common/save_picture.h"
 #include "hosts/common/save_run.h"
 #include "hosts/common/sharp_scale.h"
+#include "hosts/common/user_agent_option.h"
 #include "hosts/common/window_size.h"
 #include "hosts/posix/exec.h"
 #include "hosts/sdl/keymap_sdl.h"
 #include "hosts/sdl/lesson_band.h"
 #include "hosts/sdl/usage_sdl.h"
+#include "hosts/sdl/window_notice.h"
+#include "hosts/sdl/window_state.h"
 #include "hosts/sdl/window_title.h"
 #include "body/body_choice.h"
 #include "lessons/lesson_list.h"
 #include "model/sim_clock.h"
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "platform/printable_text.h"
 #include "platform/shared_keyboard.h"
 #include "platform/speed_test.h"
 #include "platform/standard_streams.h"
@@ -54,6 +58,12 @@ constexpr int64_t stopSignalLatencyUs = 100000;
 
 SteadyClock::time_point startTime = SteadyClock::now();
 SDL_Window* window = nullptr;
+
+// What Re-start hands on: the user agent given on the command line, and the window as it was;
+// `windowed` is the window's size and place before it went full screen.
+const char* userAgentArgument = nullptr;
+WindowState startState;
+WindowState windowed;
 bool videoOpen = false;
 bool eventsCanArrive = true; // false for the dummy video driver: a wait is a plain sleep
 
@@ -242,6 +252,7 @@ void present() {
         const SDL_Rect drawn = blit(target, colours, changes[i]);
         if (drawn.w > 0 && drawn.h > 0) rectangles[rectangleCount++] = drawn;
     }
+    if (full) notice_draw(target, view, colours[colourWhite]);
     if (full && lesson_host_band_shown())
         draw_lesson_band(lesson_host_band(), lesson_band_layout(target->w, target->h), target);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
@@ -274,8 +285,14 @@ void present_if_due() {
     if (present_due_us() <= now_us()) present();
 }
 
-// What a save did, on standard output or error and for three seconds in the title. `what` is
-// "picture" or "run"; prefix and suffix make its file names.
+// A notice for three seconds in the title and the margin; the margin is drawn again for it.
+void show_notice(const std::string& message) {
+    notice_show(message.c_str(), now_us());
+    redrawNeeded = true;
+}
+
+// What a save did, on standard output or error and as a notice. `what` is "picture" or "run";
+// prefix and suffix make its file names.
 void report_save(int error, const std::string& name, const char* what, const char* prefix,
                  const char* suffix) {
     if (error != 0) {
@@ -284,14 +301,13 @@ void report_save(int error, const std::string& name, const char* what, const cha
             error == EEXIST ? no_free_name_text(prefix, suffix) : std::strerror(error);
         std::fprintf(stderr, "vapora: cannot save the %s in the current directory: %s\n", what,
                      cause.c_str());
-        const std::string message = std::string(what) + " not saved";
-        show_title_message(message.c_str(), now_us());
+        show_notice(std::string(what) + " not saved: " +
+                    (error == EEXIST ? "no free name" : save_failure_reason(error)));
         return;
     }
     std::printf("vapora: saved %s\n", name.c_str());
     std::fflush(stdout);
-    const std::string message = "saved " + name;
-    show_title_message(message.c_str(), now_us());
+    show_notice("saved " + name);
 }
 
 // Print Screen: the page on view at 4:3, saved as the next vapora-NNN.png; the title says so.
@@ -304,7 +320,7 @@ void save_picture() {
 // Ctrl+S: the run recorded so far, as vapora-run-NNN.csv beside the pictures.
 void save_run() {
     if (runRecord.count == 0) {
-        show_title_message("no run to save yet: it begins with the first Up", now_us());
+        show_notice("no run to save yet: it begins with the first Up");
         return;
     }
     std::string name;
@@ -312,8 +328,27 @@ void save_run() {
     report_save(error, name, "run", runNamePrefix, runNameSuffix);
 }
 
+bool is_full_screen() {
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// The window's size and the place of its frame (the window manager puts a new window's frame
+// where it is asked to).
+WindowState window_as_it_is() {
+    WindowState state;
+    SDL_GetWindowSize(window, &state.width, &state.height);
+    SDL_GetWindowPosition(window, &state.x, &state.y);
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
+        state.x -= left;
+        state.y -= top;
+    }
+    return state;
+}
+
 void toggle_full_screen() {
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    const bool full = is_full_screen();
+    if (!full) windowed = window_as_it_is();
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     redrawNeeded = true;
 }
@@ -490,12 +525,14 @@ void pump_events() {
     while (SDL_PollEvent(&event))
         handle_event(event);
     restore_title_if_due(now_us());
+    if (notice_end_if_due(now_us())) redrawNeeded = true;
     present_if_due();
 }
 
 // Sleeps until an event arrives, a present falls due or deadlineUs passes, whichever is first.
 void wait_until(int64_t deadlineUs) {
-    const int64_t wakeUs = std::min({deadlineUs, present_due_us(), title_restore_due_us()});
+    const int64_t wakeUs = std::min(
+        {deadlineUs, present_due_us(), title_restore_due_us(), notice_end_due_us()});
     // At most 100 ms: the window system's wait goes on through a signal, so a stop signal is
     // seen by the next look at the events, at most this late.
     const int64_t remainingUs = std::min<int64_t>(wakeUs - now_us(), stopSignalLatencyUs);
@@ -548,8 +585,16 @@ void open_video() {
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
     const WindowSize size = start_window_size(usable.w, usable.h);
-    window = SDL_CreateWindow(window_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              size.width, size.height, SDL_WINDOW_RESIZABLE);
+    // After a Re-start, the window as it was.
+    if (startState.width > 0) {
+        windowed = startState;
+        window = SDL_CreateWindow(
+            window_title(), startState.x, startState.y, startState.width, startState.height,
+            SDL_WINDOW_RESIZABLE | (startState.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    } else {
+        window = SDL_CreateWindow(window_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  size.width, size.height, SDL_WINDOW_RESIZABLE);
+    }
     if (!window) fail_to_start("the window cannot be opened");
     title_attach(window);
     set_window_icon();
@@ -614,6 +659,16 @@ void host_start(int argc, char** argv) {
     // Before the keyboard file, a lesson and the window system's connection are opened.
     standard_streams_open();
     const WindowOptions options = answer_window_options(argc, argv); // before the window opens
+    userAgentArgument = options.userAgent;
+    if (userAgentArgument) {
+        std::string error;
+        if (!define_user_agent_from_argument(userAgentArgument, error)) {
+            std::fprintf(stderr, "vapora: %s\n", printable_text(error).c_str());
+            std::exit(usageStatus);
+        }
+    }
+    if (!parse_window_state(std::getenv(windowStateVariable), startState)) startState = {};
+    unsetenv(windowStateVariable); // for this program alone, never for one it starts
     start_lesson(options);
     keyboard_attach_shared_from_environment();
     startTime = SteadyClock::now();
@@ -703,14 +758,29 @@ void host_exit(int status, const char* cause) {
 }
 
 void host_exec_self() {
-    close_video();
-    // A lesson goes on in the fresh program where this one left it, with the same model.
-    const char* argv[10] = {"vapora"};
+    // The fresh program opens the window as it is now, with the same model, user agent and
+    // lesson, where this one left it.
+    if (window) {
+        WindowState state = is_full_screen() ? windowed : window_as_it_is();
+        state.fullScreen = is_full_screen();
+        if (state.width > 0) setenv(windowStateVariable, window_state_text(state).c_str(), 1);
+    }
+    // The window is not torn down first: its connection to the X server closes with the exec
+    // (close-on-exec), and the server takes the window away then. Tearing it down here raced
+    // with SDL's own second connection, whose wake-up message could then reach a window that
+    // was gone, an X error that ends the program instead of restarting it.
+    if (!window) close_video();
+    const char* argv[12] = {"vapora"};
     int used = 1;
     if (bodyModelChosen) {
         argv[used++] = "--model";
         argv[used++] = "body";
     }
+    if (userAgentArgument) {
+        argv[used++] = userAgentOption;
+        argv[used++] = userAgentArgument;
+    }
     lesson_host_restart_arguments(argv + used, 6);
     exec_running_program(argv);
+    unsetenv(windowStateVariable);
 }
