@@ -19,11 +19,16 @@
 #include <string>
 
 constexpr const char* userAgentOption = "--user-agent";
+// The refusal of a user agent with a lesson, whose steps are written for the program as it
+// starts (lessons 07 and 08 define their own user agent by its keys).
+constexpr const char* lessonUserAgentError =
+    "--user-agent does not go with --lesson: a lesson starts as the program does";
 
 #define VAPORA_USER_AGENT_USAGE                                                                   \
     "  --user-agent AGENT  define the user agent before the first menu, as if its keys\n"        \
     "               were typed into the editor; AGENT is sevoflurane or desflurane\n"            \
-    "               (help exercise 8's values) or a user agent FILE\n"
+    "               (help exercise 8's values) or a user agent FILE; the classic\n"     \
+    "               model's, and not with a lesson, which starts as the program does\n"
 
 // The file's section of the usage texts.
 #define VAPORA_USER_AGENT_FILE_USAGE                                                              \

@@ -184,6 +184,12 @@ void read_script(int resumeLine) {
     driver.equipmentWord = script.equipmentWord;
     driver.speedCount = script.speedCount;
     if (!script.modelName.empty()) body_choose_model(script.modelName.c_str());
+    if (bodyModelChosen && !driver.userAgent.empty()) {
+        std::fprintf(stderr, "vapora-replay: %s: --user-agent goes with the classic model, not "
+                             "with the script's model body\n",
+                     printable_text(driver.scriptName).c_str());
+        stop_with(usageStatus);
+    }
     // A restart is a fresh start on the same machine; the failure was planned for the first run
     // only.
     if (resumeLine == 0 && script.startFailNth > 0) dos_fail_allocation(script.startFailNth);
@@ -482,6 +488,7 @@ void host_start(int argc, char** argv) {
         }
     }
     if (script.empty()) usage_error("no script given");
+    if (driver.lessonMode && !driver.userAgent.empty()) usage_error(lessonUserAgentError);
 
     // A user agent file is read from the directory the driver was started in, like the script.
     if (!driver.userAgent.empty()) {

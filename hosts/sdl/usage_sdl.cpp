@@ -80,31 +80,33 @@ int64_t number_argument(int argc, char** argv, int& i) {
 } // namespace
 
 WindowOptions answer_window_options(int argc, char** argv) {
-    // --model NAME (or --model=NAME) first; the rest is read as a command line of its own, the
-    // program's name first.
-    std::string modelName;
-    if (argc > 1 && std::strncmp(argv[1], "--model", 7) == 0 &&
-        (argv[1][7] == '\0' || argv[1][7] == '=')) {
-        const bool joined = argv[1][7] == '=';
-        const char* name = joined ? argv[1] + 8 : (argc > 2 ? argv[2] : "");
-        if (!body_choose_model(name)) usage_error("--model takes body or classic");
-        modelName = name;
-        const int taken = joined ? 1 : 2;
-        argv[taken] = argv[0];
-        argc -= taken;
-        argv += taken;
-    }
+    // --model NAME (or --model=NAME) and --user-agent WORD|FILE first, in either order; the
+    // rest is read as a command line of its own, the program's name first.
     WindowOptions options;
-    options.modelName = modelName;
-    // --user-agent WORD|FILE next, taken off the same way.
-    if (argc > 1 && std::strcmp(argv[1], userAgentOption) == 0) {
-        if (argc < 3) usage_error("--user-agent needs sevoflurane, desflurane or a file");
-        if (bodyModelChosen) usage_error("--user-agent goes with the classic model");
-        options.userAgent = argv[2];
-        argv[2] = argv[0];
-        argc -= 2;
-        argv += 2;
+    for (bool taken = true; taken && argc > 1;) {
+        taken = false;
+        if (options.modelName.empty() && std::strncmp(argv[1], "--model", 7) == 0 &&
+            (argv[1][7] == '\0' || argv[1][7] == '=')) {
+            const bool joined = argv[1][7] == '=';
+            const char* name = joined ? argv[1] + 8 : (argc > 2 ? argv[2] : "");
+            if (!body_choose_model(name)) usage_error("--model takes body or classic");
+            options.modelName = name;
+            const int count = joined ? 1 : 2;
+            argv[count] = argv[0];
+            argc -= count;
+            argv += count;
+            taken = true;
+        } else if (!options.userAgent && std::strcmp(argv[1], userAgentOption) == 0) {
+            if (argc < 3) usage_error("--user-agent needs sevoflurane, desflurane or a file");
+            options.userAgent = argv[2];
+            argv[2] = argv[0];
+            argc -= 2;
+            argv += 2;
+            taken = true;
+        }
     }
+    if (options.userAgent && bodyModelChosen)
+        usage_error("--user-agent goes with the classic model");
     if (argc < 2) return options;
     const std::string first = argv[1];
     if (first != "--lesson" && first != "--lesson-resume" && first != "--lesson-goto") {
@@ -128,6 +130,9 @@ WindowOptions answer_window_options(int argc, char** argv) {
         }
     }
     if (!options.lesson) usage_error("--lesson-resume and --lesson-goto go with --lesson");
+    // A lesson's steps are written for the program as it starts: a user agent defined before
+    // them would change what its keys give.
+    if (options.userAgent) usage_error(lessonUserAgentError);
     return options;
 }
 

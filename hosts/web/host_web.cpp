@@ -147,6 +147,11 @@ EM_JS(int, web_body_model_asked, (), {
     return new URLSearchParams(location.search).get("model") === "body" ? 1 : 0;
 });
 
+// Whether the page's address names a lesson (?lesson=NAME).
+EM_JS(int, web_lesson_asked, (), {
+    return new URLSearchParams(location.search).get("lesson") ? 1 : 0;
+});
+
 EM_JS(void, web_show_end, (int status, const char* cause), {
     Module.vapora.state = "ended";
     if (Module.vaporaEnded) Module.vaporaEnded(status, cause ? UTF8ToString(cause) : "");
@@ -409,6 +414,9 @@ void host_start(int, char**) {
         std::string error;
         if (web_body_model_asked())
             host_exit(usageStatus, "the page's user-agent goes with the classic model");
+        // A lesson's steps are written for the program as it starts.
+        if (web_lesson_asked())
+            host_exit(usageStatus, "the page's user-agent does not go with a lesson");
         if (!is_user_agent_preset(word) || !define_user_agent_from_argument(word, error))
             host_exit(usageStatus, "the page's user-agent must be sevoflurane or desflurane");
     }

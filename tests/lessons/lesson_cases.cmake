@@ -49,6 +49,25 @@ answers \\(answer and right lines\\), one of them right; it has 0\n" "")
 check_lesson("a missing file" ${WORK_DIR}/no-such.lesson 2
     "vapora-replay: cannot read lesson [^\n]*no-such.lesson: No such file or directory\n" "")
 
+# A user agent given on the command line goes with no lesson (their steps are written for the
+# program as it starts: lesson 08 types its own, and would build another agent on top of it),
+# nor with a script whose model line is body: status 2, the refusal's line first, nothing played.
+file(WRITE ${WORK_DIR}/body.script "model body\nscreen 0\n")
+foreach(refusal "--lesson;08-modern-agents|does not go with --lesson"
+        "--lesson;09-body-low-flow|does not go with --lesson"
+        "${WORK_DIR}/body.script|body.script: --user-agent goes with the classic model")
+    string(REPLACE "|" ";" parts "${refusal}")
+    list(POP_BACK parts wanted)
+    execute_process(COMMAND ${REPLAY} --dir ${WORK_DIR} --user-agent sevoflurane ${parts}
+        OUTPUT_VARIABLE actual_output ERROR_VARIABLE actual_errors RESULT_VARIABLE actual_status
+        TIMEOUT 120)
+    if(NOT actual_status EQUAL 2 OR NOT actual_errors MATCHES "^vapora-replay: [^\n]*${wanted}"
+       OR NOT actual_output STREQUAL "")
+        set(failures "${failures}\n--user-agent with ${parts}: status ${actual_status}\n"
+            "standard error:\n${actual_errors}\nstandard output:\n${actual_output}")
+    endif()
+endforeach()
+
 string(REPEAT "0123456789" 1048576 ten_megabytes)
 file(WRITE ${WORK_DIR}/long_line.lesson "title A caption of 10 MB\ncaption ${ten_megabytes}\n")
 set(ten_megabytes "")

@@ -54,6 +54,22 @@ picture() {
 [[ $(wc -l <"$work/bad.err") == 1 ]] && grep -q "cannot read lesson nonexistent-lesson" "$work/bad.err" ||
     fail "a missing lesson gave: $(cat "$work/bad.err")"
 
+# A user agent from the command line goes with neither a lesson (whose steps are written for
+# the program as it starts: lessons 07 and 08 type their own) nor the body model, in either order
+# of the options; each is refused with one line and status 2 before any window opens.
+refusals=("--user-agent sevoflurane --lesson 08-modern-agents|does not go with --lesson"
+    "--model classic --user-agent desflurane --lesson 01-blood-solubility|does not go with --lesson"
+    "--user-agent sevoflurane --model body|goes with the classic model"
+    "--model body --user-agent sevoflurane|goes with the classic model")
+for refusal in "${refusals[@]}"; do
+    read -ra arguments <<<"${refusal%%|*}"
+    (cd "$work" && exec "$build/vapora" "${arguments[@]}" >"$work/bad.out" 2>"$work/bad.err") &&
+        fail "vapora ${refusal%%|*} started the program" || status=$?
+    [[ $status == 2 ]] || fail "vapora ${refusal%%|*} ended with status $status, not 2"
+    head -1 "$work/bad.err" | grep -q -- "${refusal#*|}" ||
+        fail "vapora ${refusal%%|*} gave: $(cat "$work/bad.err")"
+done
+
 start_xvfb 1280x1024x24
 (cd "$work" && VAPORA_TRACE_LESSON=1 exec "$build/vapora" --lesson \
     "$source_dir/tests/lessons/window.lesson" >"$work/out" 2>"$work/err") &
