@@ -264,6 +264,13 @@ describe('the page in chromium', () => {
     await page.goto(bad.toString());
     await waitState(page, 'ended');
     assert.match(await page.textContent('#ended-cause'), /sevoflurane or desflurane/);
+    // Nor beside a lesson, whose steps are written for the program as it starts.
+    const withLesson = new URL(url);
+    withLesson.searchParams.set('user-agent', 'sevoflurane');
+    withLesson.searchParams.set('lesson', '08-modern-agents');
+    await page.goto(withLesson.toString());
+    await waitState(page, 'ended');
+    assert.match(await page.textContent('#ended-cause'), /does not go with a lesson/);
     await page.close();
   });
 
