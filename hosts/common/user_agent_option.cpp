@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "menus/user_agent_preset.h"
+#include "platform/printable_text.h"
 
 namespace {
 
@@ -23,13 +24,14 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// Reads the file whole (at most largestFile bytes); false with the cause in error.
-bool read_small_file(const char* path, std::string& content, std::string& error) {
+// Reads the file whole (at most largestFile bytes); false with the cause in error, which names
+// the file as shown (its path quoted as printable text).
+bool read_small_file(const char* path, const std::string& shown, std::string& content,
+                     std::string& error) {
     FILE* file = std::fopen(path, "rb");
     if (!file) {
         const int cause = errno;
-        error = std::string("cannot read the user agent file ") + path + ": " +
-                std::strerror(cause);
+        error = "cannot read the user agent file " + shown + ": " + std::strerror(cause);
         if (cause == ENOENT) error += " (or give sevoflurane or desflurane)";
         return false;
     }
@@ -38,11 +40,11 @@ bool read_small_file(const char* path, std::string& content, std::string& error)
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
-        error = std::string("cannot read the user agent file ") + path;
+        error = "cannot read the user agent file " + shown;
         return false;
     }
     if (got > largestFile) {
-        error = std::string(path) + ": not a user agent file (longer than 4096 bytes)";
+        error = shown + ": not a user agent file (longer than 4096 bytes)";
         return false;
     }
     content.assign(buffer, got);
@@ -134,14 +136,17 @@ bool define_user_agent_from_argument(const char* argument, std::string& error) {
     const bool preset = user_agent_preset(argument, definition);
     if (!preset) {
         std::string content;
-        if (!read_small_file(argument, content, error)) return false;
-        if (!parse_user_agent_file(argument, content, definition, error)) return false;
+        // The path alone is quoted: the file's lines are checked as ASCII, and the hints that
+        // follow must not be cut with a long name.
+        const std::string shown = printable_text(argument);
+        if (!read_small_file(argument, shown, content, error)) return false;
+        if (!parse_user_agent_file(shown, content, definition, error)) return false;
     }
     int16_t failedRow = 0;
     if (!define_user_agent_as_typed(definition, failedRow)) {
         char value[32] = {};
         std::snprintf(value, sizeof value, "%.2f", definition.values[failedRow - 1]);
-        error = std::string(argument) + ": " + valueKeys[failedRow - 1] + " " + value +
+        error = printable_text(argument) + ": " + valueKeys[failedRow - 1] + " " + value +
                 " is not reached by the editor's steps from Isoflurane";
         return false;
     }

@@ -494,7 +494,7 @@ void host_start(int argc, char** argv) {
     if (!driver.userAgent.empty()) {
         std::string error;
         if (!define_user_agent_from_argument(driver.userAgent.c_str(), error)) {
-            std::fprintf(stderr, "vapora-replay: %s\n", printable_text(error).c_str());
+            std::fprintf(stderr, "vapora-replay: %s\n", error.c_str()); // its path quoted already
             stop_with(usageStatus);
         }
         if (!is_user_agent_preset(driver.userAgent.c_str()))

@@ -663,7 +663,7 @@ void host_start(int argc, char** argv) {
     if (userAgentArgument) {
         std::string error;
         if (!define_user_agent_from_argument(userAgentArgument, error)) {
-            std::fprintf(stderr, "vapora: %s\n", printable_text(error).c_str());
+            std::fprintf(stderr, "vapora: %s\n", error.c_str()); // its path quoted already
             std::exit(usageStatus);
         }
     }

@@ -13,6 +13,7 @@
 #include "menus/menus.h"
 #include "menus/user_agent_preset.h"
 #include "model/agents.h"
+#include "platform/printable_text.h"
 #include "tests/support/key_words.h"
 #include "tests/support/program_state.h"
 #include "tests/support/test_host.h"
@@ -142,4 +143,12 @@ TEST(UserAgentOption, BadInputDefinesNothingAndSaysWhereInOneLine) {
     EXPECT_EQ("cannot read the user agent file /no/such/file: No such file or directory "
               "(or give sevoflurane or desflurane)",
               error);
+    // The message is printed as it is: its path is quoted as printable text there, and the
+    // hint after a long path stays whole (it was cut when the whole line was quoted).
+    const std::string longPath = "/no/such/" + std::string(100, 'a') + "\x1b[2J";
+    EXPECT_FALSE(define_user_agent_from_argument(longPath.c_str(), error));
+    EXPECT_EQ("cannot read the user agent file " + printable_text(longPath) +
+                  ": No such file or directory (or give sevoflurane or desflurane)",
+              error);
+    EXPECT_EQ(std::string::npos, error.find('\x1b')) << error;
 }
