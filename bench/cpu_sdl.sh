@@ -3,7 +3,7 @@
 # agent menu as it starts, then each state that a key sequence leads to from the one before.
 # The X server's share (it copies every presented rectangle) is shown beside it. At the end, the
 # program's peak resident memory (VmHWM) over the whole run. A figure, not a test: it prints one
-# line per state and always ends with status 0 once the program has started.
+# line per state and ends with status 0 once every state was measured (1 when one counted none).
 #
 # Usage: bench/cpu_sdl.sh [BUILD_DIR]    (default: build; the directory holding `vapora`)
 # Settings, from the environment:
@@ -102,6 +102,12 @@ while IFS= read -r line; do
     end_cpu=$(cpu_ns "$vapora_pid")
     end_server=$(cpu_ns "$xvfb_pid")
     end_ns=$(now_ns)
+    # The scheduler counts nanoseconds: a program that ran at all used some. None is a count that
+    # failed, never a figure.
+    if ((end_cpu - start_cpu <= 0)); then
+        echo "cpu_sdl: no CPU time counted for \"$label\"" >&2
+        exit 1
+    fi
     awk -v label="$label" -v cpu=$((end_cpu - start_cpu)) -v server=$((end_server - start_server)) \
         -v ns=$((end_ns - start_ns)) \
         'BEGIN { printf "%-40s %8.1f %8.2f %8.2f\n", label, ns / 1e9, 100 * cpu / ns, 100 * server / ns }'

@@ -1,7 +1,8 @@
 // Figures of the page in Debian's headless chromium: the size of what is served, the time from
 // navigation to the agent menu, and the CPU that chromium uses (all its processes, from /proc,
 // and the page's own main-thread task time) idle at the agent menu and running at sixty times.
-// A figure, not a test: it prints a table and ends with status 0 once the page has started.
+// A figure, not a test: it prints a table and ends with status 0 once every state was measured;
+// a state whose CPU or running clock comes out zero ends it with an error.
 //
 //   node bench/cpu_web.mjs [SITE_DIR]     (default build-web/site; tools/web.sh --build-only)
 // Settings from the environment: SECONDS_EACH (default 20), LOADS (default 5).
@@ -48,7 +49,7 @@ try {
     const { metrics } = await session.send('Performance.getMetrics');
     return metrics.find((m) => m.name === 'TaskDuration').value;
   };
-  const measure = async (label) => {
+  const measure = async (label, running = false) => {
     const cpu0 = chromiumCpuSeconds();
     const task0 = await taskSeconds();
     const clock0 = (await hostState(page)).clock;
@@ -60,6 +61,9 @@ try {
     const clock1 = (await hostState(page)).clock;
     const toSeconds = (t) => t.split(':').reduce((sum, part) => sum * 60 + Number(part), 0);
     const rate = (toSeconds(clock1) - toSeconds(clock0)) / seconds;
+    // No CPU counted, or a running clock that stood still, is a measurement that failed.
+    if (!(cpu > 0)) throw new Error(`${label}: no CPU time counted for chromium`);
+    if (running && !(rate > 0)) throw new Error(`${label}: the simulated clock did not move`);
     console.log(`${label.padEnd(36)} ${seconds.toFixed(1).padStart(6)} s  chromium ` +
       `${(100 * cpu / seconds).toFixed(2).padStart(6)} % of a core  page main thread ` +
       `${(100 * task / seconds).toFixed(2).padStart(6)} %  simulated clock ${rate.toFixed(1)} s/s`);
@@ -78,11 +82,11 @@ try {
   await page.keyboard.press('Enter');
   await waitState(page, 'running');
   await sleep(2000);
-  await measure('running at X60, bar page');
+  await measure('running at X60, bar page', true);
   await page.keyboard.press('c');
   await page.waitForFunction(() => window.Module.vapora.visualPage === 1);
   await sleep(2000);
-  await measure('running at X60, trend page');
+  await measure('running at X60, trend page', true);
   await press(page, 'e');
   await sleep(2000);
   await measure('exit menu open over the trend page');

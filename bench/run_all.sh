@@ -4,7 +4,8 @@
 # peak memory, the model step without pacing, and how closely simulated time follows real time.
 # The measurements run one after another, so that none disturbs another; the whole takes about
 # seven minutes. Figures, not tests: the verdicts compare with the targets but the script ends
-# with status 0 whenever every measurement ran.
+# with status 0 whenever every measurement ran and gave its figures; a measurement that fails, or
+# a figure that comes out missing or zero, ends it with status 1 and leaves OUT as it was.
 #
 # Usage: bench/run_all.sh [BUILD_DIR]   (default: build; configured with -DVAPORA_SDL=ON)
 # Settings: NO_BUILD=1 skips building the targets; OUT (default bench/RESULTS.md);
@@ -86,6 +87,22 @@ verdict() { # verdict VALUE LIMIT: "met" when VALUE < LIMIT
 }
 x60_core=$(awk 'NR > 1 { l = substr($0, 1, 40); sub(/ +$/, "", l); split(substr($0, 41), f, " ") }
                 l == "running X60, bar page" { print f[2] }' "$work/cpu")
+
+# A figure that is missing or zero was never measured: the script fails rather than write it.
+# Shares (per cent within 17 ms) may be zero and must only be there.
+missing=()
+for name in cpu_worst_value menu_median menu_max page_median page_max first_frame_median \
+    menu_frame_median x60_rate x60_rss long_rate long_rss unpaced_core unpaced_rate unpaced_us \
+    recorder_bare recorder_call recorder_used recorder_csv recorder_block x60_core; do
+    awk -v v="${!name:-}" 'BEGIN { exit !(v ~ /^[0-9.]+$/ && v + 0 > 0) }' || missing+=("$name=${!name:-}")
+done
+for name in menu_within page_within window_hwm; do
+    [[ -n ${!name:-} ]] || missing+=("$name")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "run_all: figures missing or zero: ${missing[*]}; $OUT is left as it was" >&2
+    exit 1
+fi
 
 # ---- the machine ----
 cpu_model=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
@@ -195,9 +212,9 @@ fi
     echo "simulated minutes of three displayed series at each speed: the samples kept (one every so"
     echo "many simulated seconds after thinning), the bytes of the fixed block they use, and the CSV."
     echo
-    echo '\`\`\`'
+    echo '```'
     cat "$work/recorder"
-    echo '\`\`\`'
+    echo '```'
     echo
     echo "## Simulated time against real time"
     echo
