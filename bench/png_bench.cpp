@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <png.h>
 #include <string>
 #include <vector>
-#include <png.h>
 #include <zlib.h>
 
 #include "hosts/common/png_encode.h"
@@ -93,12 +93,10 @@ int main(int argc, char** argv) {
         }
         std::vector<uint8_t> png, raw, packed;
         size_t reference = 0;
-        const Times ours = time_rounds(rounds, [&] {
-            encode_png(picture.rgb.data(), picture.width, picture.height, png);
-        });
-        const Times level6 = time_rounds(rounds, [&] {
-            reference = zlib_level6_png(picture, raw, packed);
-        });
+        const Times ours = time_rounds(
+            rounds, [&] { encode_png(picture.rgb.data(), picture.width, picture.height, png); });
+        const Times level6 =
+            time_rounds(rounds, [&] { reference = zlib_level6_png(picture, raw, packed); });
         if (png.empty() || reference == 0) {
             std::fprintf(stderr, "png-bench: %s: an encoding failed\n", argv[i]);
             return 1;

@@ -81,16 +81,73 @@ std::string events_text(uint8_t events) {
     return text;
 }
 
-std::string displayed_text(const DisplayedAgents& displayed) {
+std::string displayed_text(const DisplayedAgents& displayed, const RunCsvSeries& series) {
     std::string text;
     for (const DisplayedEntry& entry : displayed.entries) {
         if (entry.agent == 0) break;
-        char name[40];
-        recorder_series_name(entry_series(entry), name, sizeof name);
+        const int s = entry_series(entry);
         if (!text.empty()) text += '|';
-        text += name;
+        if (s >= 0 && s < seriesCount) text += series.names[s];
     }
     return text;
+}
+
+RunCsvSeries series_now() {
+    RunCsvSeries series;
+    for (int s = 0; s < seriesCount; ++s) {
+        recorder_series_name(s, series.names[s], sizeof series.names[s]);
+        series.mac[s] = agentTable[s % agentSlots].mac;
+    }
+    return series;
+}
+
+void append_header(const RunCsvLayout& layout, const RunCsvSeries& series, std::string& out) {
+    out.clear();
+    for (const char* column : fixedColumns)
+        append_text(out, column);
+    for (int i = 0; i < layout.count; ++i) {
+        const char* name = series.names[layout.series[i]];
+        for (const char* compartment : recordedCompartmentNames)
+            for (const char* unit : {"pct", "mac"}) {
+                const std::string column = std::string(name) + "_" + compartment + "_" + unit;
+                append_text(out, column.c_str());
+            }
+    }
+    append_text(out, "events");
+    append_text(out, "displayed");
+    out += lineEnd;
+}
+
+void append_row(const RunCsvLayout& layout, const RunCsvSeries& series, const RunSample& sample,
+                std::string& out) {
+    out.clear();
+    append_format(out, "%.9g", sample.clockSeconds / 60.0);
+    append_format(out, "%.1f", static_cast<double>(sample.inspiredSetting) * 100.0);
+    append_format(out, "%.0f", sample.speedFactor);
+    append_patient(sample.patient, out);
+    for (int i = 0; i < layout.count; ++i) {
+        const int s = layout.series[i];
+        const double mac = series.mac[s];
+        for (int c = 0; c < recordedCompartments; ++c) {
+            const double value = sample.values[s][c];
+            append_format(out, "%.9g", value * 100.0);
+            append_format(out, "%.9g", mac > 0 ? value * 100.0 / mac : NAN);
+        }
+    }
+    append_text(out, events_text(sample.events).c_str());
+    append_text(out, displayed_text(sample.displayed, series).c_str());
+    out += lineEnd;
+}
+
+void append_file(const RunCsvLayout& layout, const RunCsvSeries& series, const RunRecord& record,
+                 std::vector<uint8_t>& bytes) {
+    std::string line;
+    append_header(layout, series, line);
+    bytes.assign(line.begin(), line.end());
+    for (int i = 0; i < record.count; ++i) {
+        append_row(layout, series, record.samples[i], line);
+        bytes.insert(bytes.end(), line.begin(), line.end());
+    }
 }
 
 } // namespace
@@ -115,51 +172,23 @@ RunCsvLayout run_csv_layout() {
 }
 
 void append_run_csv_header(const RunCsvLayout& layout, std::string& out) {
-    out.clear();
-    for (const char* column : fixedColumns)
-        append_text(out, column);
-    for (int i = 0; i < layout.count; ++i) {
-        char series[40];
-        recorder_series_name(layout.series[i], series, sizeof series);
-        for (const char* compartment : recordedCompartmentNames)
-            for (const char* unit : {"pct", "mac"}) {
-                const std::string name = std::string(series) + "_" + compartment + "_" + unit;
-                append_text(out, name.c_str());
-            }
-    }
-    append_text(out, "events");
-    append_text(out, "displayed");
-    out += lineEnd;
+    append_header(layout, series_now(), out);
 }
 
 void append_run_csv_row(const RunCsvLayout& layout, int index, std::string& out) {
-    out.clear();
-    const RunSample& sample = runRecord.samples[index];
-    append_format(out, "%.9g", sample.clockSeconds / 60.0);
-    append_format(out, "%.1f", static_cast<double>(sample.inspiredSetting) * 100.0);
-    append_format(out, "%.0f", sample.speedFactor);
-    append_patient(sample.patient, out);
-    for (int i = 0; i < layout.count; ++i) {
-        const int s = layout.series[i];
-        const double mac = agentTable[s % agentSlots].mac;
-        for (int c = 0; c < recordedCompartments; ++c) {
-            const double value = sample.values[s][c];
-            append_format(out, "%.9g", value * 100.0);
-            append_format(out, "%.9g", mac > 0 ? value * 100.0 / mac : NAN);
-        }
-    }
-    append_text(out, events_text(sample.events).c_str());
-    append_text(out, displayed_text(sample.displayed).c_str());
-    out += lineEnd;
+    append_row(layout, series_now(), runRecord.samples[index], out);
 }
 
 void run_csv_bytes(std::vector<uint8_t>& bytes) {
-    const RunCsvLayout layout = run_csv_layout();
-    std::string line;
-    append_run_csv_header(layout, line);
-    bytes.assign(line.begin(), line.end());
-    for (int i = 0; i < runRecord.count; ++i) {
-        append_run_csv_row(layout, i, line);
-        bytes.insert(bytes.end(), line.begin(), line.end());
-    }
+    append_file(run_csv_layout(), series_now(), runRecord, bytes);
+}
+
+void run_csv_source_take(RunCsvSource& source) {
+    source.layout = run_csv_layout();
+    source.series = series_now();
+    source.record = runRecord;
+}
+
+void run_csv_bytes_of(const RunCsvSource& source, std::vector<uint8_t>& bytes) {
+    append_file(source.layout, source.series, source.record, bytes);
 }

@@ -10,10 +10,25 @@
 #include <vector>
 
 #include "model/agents.h"
+#include "recorder/recorder.h"
 
 struct RunCsvLayout {
     int series[seriesCount] = {};
     int count = 0;
+};
+
+// Each series' name and its agent's MAC, as the columns and the displayed cells name them.
+struct RunCsvSeries {
+    char names[seriesCount][40] = {};
+    double mac[seriesCount] = {};
+};
+
+// Everything the file is made of, copied at one moment, so that the text can be made on another
+// thread while the program runs on (about a megabyte: the record's fixed block).
+struct RunCsvSource {
+    RunCsvLayout layout;
+    RunCsvSeries series;
+    RunRecord record;
 };
 
 // The columns for the program's state now: the series displayed now come first.
@@ -22,5 +37,9 @@ void append_run_csv_header(const RunCsvLayout& layout, std::string& out);
 void append_run_csv_row(const RunCsvLayout& layout, int sample, std::string& out);
 // The whole file: the header and every sample.
 void run_csv_bytes(std::vector<uint8_t>& bytes);
+// Copies the program's run and columns now into source.
+void run_csv_source_take(RunCsvSource& source);
+// The whole file made from source alone: it reads no other state, so any thread may call it.
+void run_csv_bytes_of(const RunCsvSource& source, std::vector<uint8_t>& bytes);
 // Appends one field, quoted where it holds a comma, a quote or a line break.
 void append_csv_field(std::string& out, const char* text);

@@ -71,9 +71,9 @@ bool find_palette(const uint8_t* rgb, size_t pixels, Palette& palette, uint8_t* 
     }
     palette.count = count;
     for (int c = 0; c < count; ++c)
-        palette.colours[c] = png_color{static_cast<png_byte>(seen[c] >> 16),
-                                       static_cast<png_byte>(seen[c] >> 8),
-                                       static_cast<png_byte>(seen[c])};
+        palette.colours[c] =
+            png_color{static_cast<png_byte>(seen[c] >> 16), static_cast<png_byte>(seen[c] >> 8),
+                      static_cast<png_byte>(seen[c])};
     palette.bitDepth = count <= 2 ? 1 : count <= 4 ? 2 : count <= 16 ? 4 : 8;
     return true;
 }
@@ -151,8 +151,8 @@ bool encode_png(const uint8_t* rgb, int width, int height, std::vector<uint8_t>&
     PngOutput output;
     output.bytes = &png;
     png_set_write_fn(writer, &output, append, flush_nothing);
-    const bool written = write_png(writer, info, width, height, indexed ? &palette : nullptr,
-                                   rowPointers.data());
+    const bool written =
+        write_png(writer, info, width, height, indexed ? &palette : nullptr, rowPointers.data());
     png_destroy_write_struct(&writer, &info);
     if (!written || output.failed) {
         png.clear();

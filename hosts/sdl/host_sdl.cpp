@@ -2,6 +2,7 @@
 // real time from the steady clock. Every wait sleeps in the window system's event wait.
 #include <SDL.h>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -13,12 +14,11 @@
 
 #include "display/graphics.h"
 #include "hosts/common/icon.h"
-#include "hosts/common/save_picture.h"
-#include "hosts/common/save_run.h"
 #include "hosts/common/sharp_scale.h"
 #include "hosts/common/window_size.h"
 #include "hosts/posix/exec.h"
 #include "hosts/sdl/keymap_sdl.h"
+#include "hosts/sdl/save_worker.h"
 #include "hosts/sdl/usage_sdl.h"
 #include "hosts/sdl/window_title.h"
 #include "model/sim_clock.h"
@@ -274,11 +274,45 @@ void report_save(int error, const std::string& name, const char* what) {
     show_title_message(message.c_str(), now_us());
 }
 
-// Print Screen: the page on view at 4:3, saved as the next vapora-NNN.png; the title says so.
+const char* save_what(SaveKind kind) {
+    return kind == SaveKind::picture ? "picture" : "run";
+}
+
+// Reports every save that has ended since the last look.
+void report_ended_saves() {
+    SaveOutcome outcome;
+    while (save_worker_take_ended(outcome)) {
+        if (traceFrames)
+            std::fprintf(stderr, "saved %lld %s\n", static_cast<long long>(now_us()),
+                         save_what(outcome.kind));
+        report_save(outcome.error, outcome.name, save_what(outcome.kind));
+    }
+}
+
+// Hands a copy of what is saved to the saving thread; the title speaks when the file is
+// complete, or at once when the copy could not be handed over. The trace gives the time the
+// main loop spent on it.
+void queue_save(SaveKind kind) {
+    const int64_t startUs = now_us();
+    const int error = kind == SaveKind::picture ? save_worker_queue_picture(graphics.visualPage)
+                                                : save_worker_queue_run();
+    if (traceFrames)
+        std::fprintf(stderr, "save %lld %lld %s\n", static_cast<long long>(startUs),
+                     static_cast<long long>(now_us() - startUs), save_what(kind));
+    if (error == EBUSY) {
+        // Keys faster than the disk: this one is dropped rather than queued without end.
+        std::fprintf(stderr, "vapora: the %s is not saved: earlier saves are still being written\n",
+                     save_what(kind));
+        show_title_message((std::string(save_what(kind)) + " not saved: still saving").c_str(),
+                           now_us());
+    } else if (error != 0) {
+        report_save(error, std::string(), save_what(kind));
+    }
+}
+
+// Print Screen: the page on view at 4:3, saved as the next vapora-NNN.png.
 void save_picture() {
-    std::string name;
-    const int error = save_next_picture(graphics.visualPage, name);
-    report_save(error, name, "picture");
+    queue_save(SaveKind::picture);
 }
 
 // Ctrl+S: the run recorded so far, as vapora-run-NNN.csv beside the pictures.
@@ -287,9 +321,13 @@ void save_run() {
         show_title_message("no run to save yet: it begins with the first Up", now_us());
         return;
     }
-    std::string name;
-    const int error = save_next_run(name);
-    report_save(error, name, "run");
+    queue_save(SaveKind::run);
+}
+
+// Before the program ends or re-executes itself: every save handed over is written and reported.
+void finish_saves() {
+    save_worker_finish();
+    report_ended_saves();
 }
 
 void toggle_full_screen() {
@@ -407,6 +445,7 @@ void end_if_stop_signal() {
     const int signalNumber = stop_signal_caught();
     if (signalNumber == 0) return;
     program_wind_up();
+    finish_saves();
     close_video();
     stop_signal_end(signalNumber);
 }
@@ -419,6 +458,7 @@ void pump_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handle_event(event);
+    report_ended_saves();
     restore_title_if_due(now_us());
     present_if_due();
 }
@@ -576,12 +616,14 @@ uint16_t host_speed_test_count() {
 }
 
 void host_exit(int status, const char* cause) {
+    finish_saves();
     close_video();
     print_exit_cause(status, cause);
     std::exit(status);
 }
 
 void host_exec_self() {
+    finish_saves();
     close_video();
     const char* const argv[] = {"vapora", nullptr};
     exec_running_program(argv);

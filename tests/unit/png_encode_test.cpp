@@ -49,18 +49,18 @@ TEST(PngEncode, RoundTripsAtTheSmallestDepthForItsColours) {
         int width, height, colours, run, bitDepth, colourType;
     };
     const Case cases[] = {
-        {1, 1, 1, 1, 1, PNG_COLOR_TYPE_PALETTE},     // a single pixel
-        {9, 3, 2, 1, 1, PNG_COLOR_TYPE_PALETTE},     // rows that end inside a byte
+        {1, 1, 1, 1, 1, PNG_COLOR_TYPE_PALETTE}, // a single pixel
+        {9, 3, 2, 1, 1, PNG_COLOR_TYPE_PALETTE}, // rows that end inside a byte
         {7, 5, 4, 3, 2, PNG_COLOR_TYPE_PALETTE},
-        {13, 11, 16, 2, 4, PNG_COLOR_TYPE_PALETTE},  // the page's sixteen colours
+        {13, 11, 16, 2, 4, PNG_COLOR_TYPE_PALETTE}, // the page's sixteen colours
         {64, 9, 17, 1, 8, PNG_COLOR_TYPE_PALETTE},
         {64, 16, 256, 1, 8, PNG_COLOR_TYPE_PALETTE}, // every palette entry taken
         {64, 17, 257, 1, 8, PNG_COLOR_TYPE_RGB},     // one colour too many for a palette
         {1280, 960, 5, 640, 4, PNG_COLOR_TYPE_PALETTE},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << ", " << c.colours
-                                        << " colours");
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << ", " << c.colours << " colours");
         const std::vector<uint8_t> rgb = picture(c.width, c.height, c.colours, c.run);
         std::vector<uint8_t> png;
         ASSERT_TRUE(encode_png(rgb.data(), c.width, c.height, png));
