@@ -5,8 +5,9 @@
 # pictures against zlib at level 6 and what a save costs the running program.
 # The measurements run one after another, so that none disturbs another; the whole takes about
 # eighteen minutes (ten of them the run before the saves). Figures, not tests: the verdicts
-# compare with the targets but the script ends with status 0 whenever every measurement ran and gave its figures; a measurement that fails, or
-# a figure that comes out missing or zero, ends it with status 1 and leaves OUT as it was.
+# compare with the targets but the script ends with status 0 whenever every measurement ran and
+# gave its figures; a measurement that fails, or a figure that comes out missing or zero, ends it
+# with status 1 and leaves OUT as it was.
 #
 # Usage: bench/run_all.sh [BUILD_DIR]   (default: build; configured with -DVAPORA_SDL=ON)
 # Settings: NO_BUILD=1 skips building the targets; OUT (default bench/RESULTS.md);
