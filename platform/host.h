@@ -19,7 +19,8 @@
 //   shell/exit.h          program_exit(exitQuit), when the user closes the window
 //   shell/main_loop.h     vapora_main, which shell/main.cpp runs after host_start
 //   display/pages.h       agentColour (the icon's bars)
-//   recorder/run_csv.h    run_csv_bytes, run_csv_layout and its rows (saving the recorded run)
+//   recorder/run_csv.h    run_csv_bytes, run_csv_layout and its rows, run_csv_source_take and
+//                         run_csv_bytes_of (saving the recorded run)
 #pragma once
 
 #include <cstdint>

@@ -44,6 +44,18 @@ constexpr int64_t never = INT64_MAX;
 constexpr int64_t stopSignalLatencyUs = 100000;
 
 SteadyClock::time_point startTime = SteadyClock::now();
+
+// The program's clock. While the simulation runs, the window wakes about ten times a second, not
+// at every step (200 a second at X60): each wake releases the real time that has passed, and the
+// program runs the steps due in it back to back on a clock that goes from one due time to the
+// next. So it stays up to one wake behind real time, loses no step to the wait, and a key wakes
+// it at once. Stopped, or waiting for a key, the clock is real time.
+constexpr int64_t wakeIntervalUs = 100000;
+int64_t programUs = 0;  // what host_clock_us gives; never ahead of real time
+int64_t lastWakeUs = 0; // real time at the last wake
+// When the program has fallen further behind than this (a long plot, a stalled machine), it
+// is given real time, and its pacing starts again from now as it would on a real clock.
+constexpr int64_t maxLagUs = 2 * wakeIntervalUs;
 SDL_Window* window = nullptr;
 bool videoOpen = false;
 bool eventsCanArrive = true; // false for the dummy video driver: a wait is a plain sleep
@@ -450,7 +462,9 @@ void end_if_stop_signal() {
     stop_signal_end(signalNumber);
 }
 
-void pump_events() {
+// Takes the window's events; presents the page when a present is due, unless the program is
+// running steps it caught up with (it presents once they are done, before the next wait).
+void pump_events(bool presentNow) {
     end_if_stop_signal();
     report_time_if_requested();
     if (!videoOpen) return;
@@ -460,7 +474,36 @@ void pump_events() {
         handle_event(event);
     report_ended_saves();
     restore_title_if_due(now_us());
+    if (presentNow) present_if_due();
+}
+
+// The program's clock is real time again.
+void follow_real_time() {
+    programUs = std::max(programUs, now_us());
+}
+
+// True once what is due at us may run: real time has passed it. While the simulation runs, the
+// program's clock goes to us, not to real time, unless the program is too far behind.
+bool reached(int64_t us) {
+    const int64_t realUs = now_us();
+    if (!simulationRunning || realUs - programUs > maxLagUs) {
+        programUs = std::max(programUs, realUs);
+        return realUs >= us;
+    }
+    if (us > realUs) return false;
+    programUs = std::max(programUs, us);
+    return true;
+}
+
+void wait_until(int64_t deadlineUs);
+
+// Presents what the program drew, then sleeps until an event, or until us has come; while the
+// simulation runs, no sooner than one wake interval after the last wake.
+void wait_for(int64_t us) {
     present_if_due();
+    if (simulationRunning && us != never) us = std::max(us, lastWakeUs + wakeIntervalUs);
+    wait_until(us);
+    lastWakeUs = now_us();
 }
 
 // Sleeps until an event arrives, a present falls due or deadlineUs passes, whichever is first.
@@ -562,20 +605,21 @@ void host_start(int argc, char** argv) {
 }
 
 int64_t host_clock_us() {
-    return now_us();
+    if (!simulationRunning) follow_real_time();
+    return programUs;
 }
 
 void host_sleep_until_us(int64_t us) {
     for (;;) {
-        pump_events();
-        if (now_us() >= us) return;
-        wait_until(us);
+        pump_events(false);
+        if (reached(us)) return;
+        wait_for(us);
     }
 }
 
 void host_poll_events() {
     if (now_us() - lastPumpUs < pumpIntervalUs) return;
-    pump_events();
+    pump_events(!simulationRunning);
 }
 
 void host_wait_for_key() {
@@ -584,8 +628,10 @@ void host_wait_for_key() {
         traceWaitSeen = true;
         std::fprintf(stderr, "wait %lld\n", static_cast<long long>(now_us()));
     }
+    // A menu open over a running simulation pauses it on real time.
     for (;;) {
-        pump_events();
+        pump_events(true);
+        follow_real_time();
         if (!keyboard_ring_empty()) return;
         wait_until(never);
     }
@@ -597,9 +643,9 @@ void host_pass_end(bool running, int64_t nextStepDueUs) {
     // until the next step is due, but a key wakes it at once, so a long step never delays one.
     const int64_t deadlineUs = running ? nextStepDueUs : never;
     for (;;) {
-        pump_events();
-        if (!keyboard_ring_empty() || now_us() >= deadlineUs) return;
-        wait_until(deadlineUs);
+        pump_events(false);
+        if (!keyboard_ring_empty() || (running && reached(deadlineUs))) return;
+        wait_for(deadlineUs);
     }
 }
 
