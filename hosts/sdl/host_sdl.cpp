@@ -14,6 +14,8 @@
 
 #include "display/graphics.h"
 #include "hosts/common/icon.h"
+#include "hosts/common/page_changes.h"
+#include "hosts/common/program_clock.h"
 #include "hosts/common/sharp_scale.h"
 #include "hosts/common/window_size.h"
 #include "hosts/posix/exec.h"
@@ -45,17 +47,6 @@ constexpr int64_t stopSignalLatencyUs = 100000;
 
 SteadyClock::time_point startTime = SteadyClock::now();
 
-// The program's clock. While the simulation runs, the window wakes about ten times a second, not
-// at every step (200 a second at X60): each wake releases the real time that has passed, and the
-// program runs the steps due in it back to back on a clock that goes from one due time to the
-// next. So it stays up to one wake behind real time, loses no step to the wait, and a key wakes
-// it at once. Stopped, or waiting for a key, the clock is real time.
-constexpr int64_t wakeIntervalUs = 100000;
-int64_t programUs = 0;  // what host_clock_us gives; never ahead of real time
-int64_t lastWakeUs = 0; // real time at the last wake
-// When the program has fallen further behind than this (a long plot, a stalled machine), it
-// is given real time, and its pacing starts again from now as it would on a real clock.
-constexpr int64_t maxLagUs = 2 * wakeIntervalUs;
 SDL_Window* window = nullptr;
 bool videoOpen = false;
 bool eventsCanArrive = true; // false for the dummy video driver: a wait is a plain sleep
@@ -148,46 +139,6 @@ void set_up_view(SDL_Surface* surface) {
             SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
 }
 
-// Page pixels [x1, x2) x [y1, y2) that differ from what the window shows.
-struct PageChange {
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
-constexpr int maxChanges = 32;
-
-// Finds what changed on the page since the last present and takes it into shownFrame: bands of
-// changed rows, each with the columns that changed in it; the last free band takes in every
-// change below it. Returns the number of bands.
-int find_changes(const uint8_t (*page)[screenWidth], PageChange* changes) {
-    int count = 0;
-    int y = 0;
-    while (y < screenHeight) {
-        if (std::memcmp(shownFrame[y], page[y], screenWidth) == 0) {
-            ++y;
-            continue;
-        }
-        const bool lastBand = count == maxChanges - 1;
-        PageChange& change = changes[count++];
-        change = PageChange{screenWidth, y, 0, y};
-        for (; y < screenHeight; ++y) {
-            if (std::memcmp(shownFrame[y], page[y], screenWidth) == 0) {
-                if (lastBand) continue;
-                break;
-            }
-            int first = 0, last = screenWidth - 1;
-            while (shownFrame[y][first] == page[y][first])
-                ++first;
-            while (shownFrame[y][last] == page[y][last])
-                --last;
-            change.x1 = std::min(change.x1, first);
-            change.x2 = std::max(change.x2, last + 1);
-            std::memcpy(shownFrame[y] + first, page[y] + first,
-                        static_cast<size_t>(last + 1 - first));
-            change.y2 = y + 1;
-        }
-    }
-    return count;
-}
-
 // Draws the view pixels that show page pixels [x1, x2) x [y1, y2) into target; returns the
 // surface rectangle drawn.
 SDL_Rect blit(SDL_Surface* target, const uint32_t* colours, const PageChange& change) {
@@ -224,15 +175,15 @@ void present() {
                                 static_cast<uint8_t>(shownPalette[c]));
 
     const uint8_t(*page)[screenWidth] = graphics.pages[graphics.visualPage & 1];
-    PageChange changes[maxChanges] = {};
+    PageChange changes[maxPageChanges] = {};
     int changeCount = 0;
     if (full) {
         std::memcpy(shownFrame, page, sizeof shownFrame);
         changes[changeCount++] = PageChange{0, 0, screenWidth, screenHeight};
     } else {
-        changeCount = find_changes(page, changes);
+        changeCount = find_page_changes(page, shownFrame, changes);
     }
-    SDL_Rect rectangles[maxChanges] = {};
+    SDL_Rect rectangles[maxPageChanges] = {};
     int rectangleCount = 0;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
     if (full) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
@@ -477,33 +428,14 @@ void pump_events(bool presentNow) {
     if (presentNow) present_if_due();
 }
 
-// The program's clock is real time again.
-void follow_real_time() {
-    programUs = std::max(programUs, now_us());
-}
-
-// True once what is due at us may run: real time has passed it. While the simulation runs, the
-// program's clock goes to us, not to real time, unless the program is too far behind.
-bool reached(int64_t us) {
-    const int64_t realUs = now_us();
-    if (!simulationRunning || realUs - programUs > maxLagUs) {
-        programUs = std::max(programUs, realUs);
-        return realUs >= us;
-    }
-    if (us > realUs) return false;
-    programUs = std::max(programUs, us);
-    return true;
-}
-
 void wait_until(int64_t deadlineUs);
 
-// Presents what the program drew, then sleeps until an event, or until us has come; while the
-// simulation runs, no sooner than one wake interval after the last wake.
+// Presents what the program drew, then sleeps until an event, or until what is due at us may
+// run (hosts/common/program_clock.h).
 void wait_for(int64_t us) {
     present_if_due();
-    if (simulationRunning && us != never) us = std::max(us, lastWakeUs + wakeIntervalUs);
-    wait_until(us);
-    lastWakeUs = now_us();
+    wait_until(program_clock_wake_us(us));
+    program_clock_woke(now_us());
 }
 
 // Sleeps until an event arrives, a present falls due or deadlineUs passes, whichever is first.
@@ -605,14 +537,13 @@ void host_start(int argc, char** argv) {
 }
 
 int64_t host_clock_us() {
-    if (!simulationRunning) follow_real_time();
-    return programUs;
+    return program_clock_us(now_us());
 }
 
 void host_sleep_until_us(int64_t us) {
     for (;;) {
         pump_events(false);
-        if (reached(us)) return;
+        if (program_clock_reached(us, now_us())) return;
         wait_for(us);
     }
 }
@@ -631,7 +562,7 @@ void host_wait_for_key() {
     // A menu open over a running simulation pauses it on real time.
     for (;;) {
         pump_events(true);
-        follow_real_time();
+        program_clock_follow(now_us());
         if (!keyboard_ring_empty()) return;
         wait_until(never);
     }
@@ -644,7 +575,8 @@ void host_pass_end(bool running, int64_t nextStepDueUs) {
     const int64_t deadlineUs = running ? nextStepDueUs : never;
     for (;;) {
         pump_events(false);
-        if (!keyboard_ring_empty() || (running && reached(deadlineUs))) return;
+        if (!keyboard_ring_empty() || (running && program_clock_reached(deadlineUs, now_us())))
+            return;
         wait_for(deadlineUs);
     }
 }
