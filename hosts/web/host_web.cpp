@@ -24,6 +24,8 @@
 
 #include "display/graphics.h"
 #include "hosts/common/icon.h"
+#include "hosts/common/page_changes.h"
+#include "hosts/common/program_clock.h"
 #include "hosts/common/sharp_scale.h"
 #include "hosts/web/keymap_web.h"
 #include "model/sim_clock.h"
@@ -99,8 +101,9 @@ EM_JS(void, web_report_screen, (int page, int running, int speed, const char* cl
 });
 
 // Waits until wakeMs milliseconds have passed (never when negative) or a key comes in, whichever
-// is first. The key handler calls web_wake.
+// is first. The key handler calls web_wake. Module.vapora.waits counts the waits (bench/).
 EM_ASYNC_JS(void, web_wait, (double wakeMs), {
+    Module.vapora.waits = (Module.vapora.waits || 0) + 1;
     await new Promise(function(resolve) {
         var timer = 0;
         var done = function() {
@@ -158,8 +161,8 @@ constexpr const char* screenTarget = "#screen";
 double startMs = 0;
 bool screenOpen = false;
 
-// What the canvas shows now. Only the rectangle that holds every changed pixel is copied again,
-// so a running simulation, which changes a few cells a second, costs next to nothing.
+// What the canvas shows now. Only the bands of rows that changed are drawn and copied again, so
+// a running simulation, which changes a few cells a second, costs next to nothing.
 bool redrawNeeded = true;
 uint32_t shownChangeCount = 0;
 uint8_t shownFrame[screenHeight][screenWidth] = {};
@@ -224,35 +227,25 @@ void present() {
         full = true;
     }
     const uint8_t(*page)[screenWidth] = graphics.pages[graphics.visualPage & 1];
-    int left = 0, right = screenWidth, top = 0, bottom = screenHeight;
-    if (!full) {
-        left = screenWidth;
-        right = 0;
-        top = screenHeight;
-        bottom = 0;
-        for (int y = 0; y < screenHeight; ++y) {
-            if (std::memcmp(shownFrame[y], page[y], screenWidth) == 0) continue;
-            int first = 0, last = screenWidth - 1;
-            while (shownFrame[y][first] == page[y][first])
-                ++first;
-            while (shownFrame[y][last] == page[y][last])
-                --last;
-            left = std::min(left, first);
-            right = std::max(right, last + 1);
-            top = std::min(top, y);
-            bottom = y + 1;
-        }
+    PageChange changes[maxPageChanges] = {};
+    int changeCount = 0;
+    if (full) {
+        std::memcpy(shownFrame, page, sizeof shownFrame);
+        changes[changeCount++] = PageChange{0, 0, screenWidth, screenHeight};
+    } else {
+        changeCount = find_page_changes(page, shownFrame, changes);
     }
-    if (right > left && bottom > top) {
-        for (int y = top; y < bottom; ++y)
-            std::memcpy(shownFrame[y] + left, page[y] + left, static_cast<size_t>(right - left));
-        const ScaleArea area = sharp_scale_area(canvasScale, left, top, right, bottom);
-        if (area.w > 0 && area.h > 0) {
-            sharp_scale_draw(canvasScale, &page[0][0], screenWidth, colours, canvasPixels.data(),
-                             canvasWidth, area);
-            web_blit(reinterpret_cast<const uint8_t*>(canvasPixels.data()), canvasWidth,
-                     canvasHeight, area.x, area.y, area.w, area.h);
-        }
+    // Each band of changes is drawn and copied to the canvas alone: the clock readout and a
+    // bar's top are two small copies, not one that spans the canvas between them.
+    for (int i = 0; i < changeCount; ++i) {
+        const PageChange& change = changes[i];
+        const ScaleArea area =
+            sharp_scale_area(canvasScale, change.x1, change.y1, change.x2, change.y2);
+        if (area.w <= 0 || area.h <= 0) continue;
+        sharp_scale_draw(canvasScale, &page[0][0], screenWidth, colours, canvasPixels.data(),
+                         canvasWidth, area);
+        web_blit(reinterpret_cast<const uint8_t*>(canvasPixels.data()), canvasWidth, canvasHeight,
+                 area.x, area.y, area.w, area.h);
     }
     redrawNeeded = false;
     shownChangeCount = graphics.changeCount;
@@ -324,16 +317,20 @@ void host_start(int, char**) {
 }
 
 int64_t host_clock_us() {
-    return now_us();
+    return program_clock_us(now_us());
 }
 
+// While the simulation runs the page wakes about ten times a second, and the program runs the
+// steps due meanwhile back to back (hosts/common/program_clock.h); the canvas is drawn once,
+// after them.
 void host_sleep_until_us(int64_t us) {
     for (;;) {
+        if (program_clock_reached(us, now_us())) return;
         present_if_due();
         const int64_t nowUs = now_us();
-        if (nowUs >= us) return;
-        const int64_t wakeUs = std::min(us, present_due_us());
+        const int64_t wakeUs = std::min(program_clock_wake_us(us), present_due_us());
         emscripten_sleep(static_cast<unsigned>(wait_ms(std::max<int64_t>(wakeUs - nowUs, 0))));
+        program_clock_woke(now_us());
     }
 }
 
@@ -345,6 +342,7 @@ void host_poll_events() {
 void host_wait_for_key() {
     for (;;) {
         present_if_due();
+        program_clock_follow(now_us()); // a menu over a running simulation pauses on real time
         if (!keyboard_ring_empty()) return;
         wait_for_key_until(never, "idle");
     }
@@ -356,9 +354,11 @@ void host_pass_end(bool running, int64_t nextStepDueUs) {
     // until the next step is due, but a key wakes it at once, so a long step never delays one.
     const int64_t deadlineUs = running ? nextStepDueUs : never;
     for (;;) {
+        if (!keyboard_ring_empty() || (running && program_clock_reached(deadlineUs, now_us())))
+            return;
         present_if_due();
-        if (!keyboard_ring_empty() || now_us() >= deadlineUs) return;
-        wait_for_key_until(deadlineUs, running ? "running" : "idle");
+        wait_for_key_until(program_clock_wake_us(deadlineUs), running ? "running" : "idle");
+        program_clock_woke(now_us());
     }
 }
 
