@@ -2,7 +2,8 @@
 # Every performance figure in one go, written to bench/RESULTS.md with the machine and the date:
 # CPU of the window program in each state, key-to-screen latency, start-up, replay throughput,
 # peak memory, the model step without pacing, how closely simulated time follows real time, the
-# pictures against zlib at level 6 and what a save costs the running program.
+# pictures against zlib at level 6, what a save costs the running program, and the browser
+# page's size, start and CPU (where the page is built).
 # The measurements run one after another, so that none disturbs another; the whole takes about
 # eighteen minutes (ten of them the run before the saves). Figures, not tests: the verdicts
 # compare with the targets but the script ends with status 0 whenever every measurement ran and
@@ -12,7 +13,9 @@
 # Usage: bench/run_all.sh [BUILD_DIR]   (default: build; configured with -DVAPORA_SDL=ON)
 # Settings: NO_BUILD=1 skips building the targets; OUT (default bench/RESULTS.md);
 #           CPU_SECONDS (15 per state), TRACKING_SDL_SECONDS (30), STALL_RUN_SECONDS (600: the
-#           saves are timed after that long at X60), and the settings of each script.
+#           saves are timed after that long at X60), and the settings of each script;
+#           SITE_DIR, the built page (default BUILD_DIR/web/site, which the browser tests build,
+#           else build-web/site from tools/web.sh --build-only; left out when neither is there).
 set -euo pipefail
 
 bench_dir=$(cd "$(dirname "$0")" && pwd)
@@ -59,6 +62,17 @@ step recorder "$BUILD_DIR/recorder-bench"
 step tracking env SDL_SECONDS="$TRACKING_SDL_SECONDS" "$bench_dir/time_tracking.sh" "$BUILD_DIR"
 step png "$bench_dir/png_pictures.sh" "$BUILD_DIR"
 step saves env RUN_SECONDS="$STALL_RUN_SECONDS" "$bench_dir/save_stall.sh" "$BUILD_DIR"
+site_dir=${SITE_DIR:-$BUILD_DIR/web/site}
+[[ -z ${SITE_DIR:-} && ! -f $site_dir/vapora.wasm ]] && site_dir=$source_dir/build-web/site
+if [[ -f $site_dir/vapora.wasm ]] && command -v node >/dev/null; then
+    # playwright-core from its lock file, as the browser tests install it.
+    [[ -f $source_dir/tests/web/node_modules/playwright-core/package.json ]] ||
+        npm ci --prefix "$source_dir/tests/web" --no-audit --no-fund >&2
+    step web env SECONDS_EACH="$CPU_SECONDS" node "$bench_dir/cpu_web.mjs" "$site_dir"
+else
+    echo "run_all: the page left out: no $site_dir/vapora.wasm (tools/web.sh --build-only)" >&2
+    echo "not measured: no page built in $site_dir (tools/web.sh --build-only builds it)" >"$work/web"
+fi
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # ---- the figures the summary needs ----
@@ -257,6 +271,16 @@ fi
     echo
     echo '```'
     cat "$work/tracking"
+    echo '```'
+    echo
+    echo "## The browser page"
+    echo
+    echo "\`bench/cpu_web.mjs\` in Debian's headless chromium: the size of what is served, the time"
+    echo "from navigation to the agent menu, and the CPU of all chromium's processes and of the page's"
+    echo "main thread over $CPU_SECONDS s in each state, in per cent of one core."
+    echo
+    echo '```'
+    cat "$work/web"
     echo '```'
 } >"$OUT"
 echo "run_all: wrote $OUT in $(($(date +%s) - began)) s" >&2

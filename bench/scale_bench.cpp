@@ -28,7 +28,7 @@ void full_redraw(benchmark::State& state) {
     set_up_sharp_scale(scale, screenWidth, screenHeight, width, height);
     std::vector<uint32_t> target(static_cast<size_t>(width) * height, 0);
     for (auto _ : state) {
-        draw_page_scaled(0, scale, target.data());
+        page_picture_scaled(0, scale, target.data());
         benchmark::DoNotOptimize(target.data());
     }
 }

@@ -3,6 +3,7 @@
 #include "display/graphics.h"
 #include "display/pages.h"
 #include "menus/key_values.h"
+#include "menus/lists.h"
 #include "menus/menus.h"
 #include "menus/popup.h"
 #include "model/agents.h"

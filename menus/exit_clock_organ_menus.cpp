@@ -2,8 +2,8 @@
 #include "display/graphics.h"
 #include "display/pages.h"
 #include "menus/key_values.h"
+#include "menus/lists.h"
 #include "menus/menus.h"
-#include "menus/popup.h"
 #include "model/sim_clock.h"
 #include "platform/platform.h"
 #include "shell/exit.h"
@@ -32,15 +32,6 @@ void hand_help_request_on() {
 
 } // namespace
 
-void restart_program() {
-    set_active_page(0);
-    set_visual_page(0);
-    set_video_mode(-1);
-    dos_exec_self();
-    // The program file could not be run: end quietly, leaving the keyboard buffer as it is.
-    dos_exit(0, nullptr);
-}
-
 void exit_menu() {
     const char* const items[4] = {"Select", " Continue", " Quit Program", " Re-start"};
     const int16_t width = static_cast<int16_t>(list_prepare(items, 4));
@@ -52,7 +43,7 @@ void exit_menu() {
     // Esc, F1 and h mean Continue wherever the bar stood, so a stray key never quits.
     if (listEscaped) line = 1;
     if (line == 2) program_exit(exitQuit);
-    if (line == 3) restart_program();
+    if (line == 3) program_restart();
     hand_help_request_on();
 }
 

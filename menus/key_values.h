@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/keymap.h" // the BIOS words the scan codes come from
+
 // ---- characters ------------------------------------------------------------------------------
 constexpr int charBackspace = 8;
 constexpr int charEnter = 13;
@@ -16,12 +18,15 @@ constexpr int keypadLeft = '4';
 constexpr int keypadRight = '6';
 constexpr int keypadUp = '8';
 
-// ---- scan codes of extended keys ---------------------------------------------------------------
-constexpr int scanF1 = 59;
-constexpr int scanUp = 72;
-constexpr int scanLeft = 75;
-constexpr int scanRight = 77;
-constexpr int scanDown = 80;
+// ---- scan codes of extended keys (the high byte of their BIOS words) ---------------------------
+constexpr int scan_code_of_word(uint16_t word) {
+    return word >> 8;
+}
+constexpr int scanF1 = scan_code_of_word(function_key_word(1));
+constexpr int scanUp = scan_code_of_word(keyWordUp);
+constexpr int scanLeft = scan_code_of_word(keyWordLeft);
+constexpr int scanRight = scan_code_of_word(keyWordRight);
+constexpr int scanDown = scan_code_of_word(keyWordDown);
 
 // The dispatcher's value of an extended key: 256 above its scan code, apart from every character.
 constexpr int16_t extended_key(int scanCode) {

@@ -5,7 +5,7 @@
 #include "display/graphics.h"
 #include "display/pages.h"
 #include "menus/key_values.h"
-#include "menus/popup.h"
+#include "menus/lists.h"
 #include "platform/platform.h"
 #include "shell/exit.h"
 

@@ -17,7 +17,6 @@ int16_t is_agent_displayed(int16_t line);
 // Exit, time and organ menus
 extern uint8_t clockSpeedMarks[3];
 void exit_menu();
-[[noreturn]] void restart_program();
 void clock_menu();
 void organ_menu();
 

@@ -2,7 +2,7 @@
 #include "menus/menus.h"
 
 #include "menus/key_values.h"
-#include "menus/popup.h"
+#include "menus/lists.h"
 
 int16_t activeMenuKey = noActiveMenu;
 

@@ -17,10 +17,6 @@ uint16_t bios_tick_count() {
     return static_cast<uint16_t>(us * 1193182 / 65536 / 1000000);
 }
 
-void sleep_until_ms(int32_t ms) {
-    host_sleep_until_us(static_cast<int64_t>(ms) * 1000);
-}
-
 void sleep_until_us(int64_t us) {
     host_sleep_until_us(us);
 }

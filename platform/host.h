@@ -1,26 +1,45 @@
 // The seam between the program and one host. Each executable links exactly one implementation
 // of the host_* functions below, chosen at link time: hosts/sdl (the window), hosts/replay
-// (virtual time, scripted keys), hosts/web (the browser page), or tests/support and
-// tests/reliability (the tests' hosts). The program calls nothing else of a host.
+// (virtual time, scripted keys), hosts/web (the browser page), hosts/tool (the tools that draw
+// with the program's pieces but never run it), or tests/support and tests/reliability (the
+// tests' hosts). The program calls nothing else of a host. The window, the replay driver and
+// the page link shell/main.cpp, which runs host_start and then vapora_main (shell/main_loop.h).
 //
-// What a host may read and call of the program, and nothing more (the replay driver, a test
-// instrument, also reads the program's globals for its `state` line):
+// What a host reads and calls of the program, header by header, and nothing more (the layer
+// table of docs/architecture.md names the same headers in the hosts' rows, and
+// tools/check_layers.py holds the two lists and the hosts' includes to each other):
 //   display/graphics.h    graphics.pages, graphics.visualPage, graphics.changeCount (what the
 //                         monitor shows and whether it may have changed), palette_rgb, page_rgb
 //   platform/platform.h   keyboard_ring_put, keyboard_ring_empty, keyboard_ring_count (the
 //                         keyboard interrupt's side of the BIOS ring), console_key_waiting,
+//                         modelByteAt and equipmentCoprocessor (the machine identity),
 //                         print_exit_cause, dos_fail_allocation (planned failures of tests),
 //                         dos_mark_started_by_restart (a restart that is no exec)
 //   platform/keymap.h     the BIOS words of keys, for the host's own key table
 //   platform/speed_test.h run_speed_test_loop, for host_speed_test_count on real time
 //   platform/shared_keyboard.h  keyboard_attach_shared_from_environment, before any key is read
-//   model/sim_clock.h     simulatedClock, clockSpeed (a title or a page's readout)
-//   shell/simulation.h    simulationRunning, basePeriodUs (how long a host may wait)
-//   shell/exit.h          program_exit(exitQuit), when the user closes the window
-//   shell/main_loop.h     vapora_main, which shell/main.cpp runs after host_start
-//   display/pages.h       agentColour (the icon's bars)
-//   recorder/run_csv.h    run_csv_bytes, run_csv_layout and its rows, run_csv_source_take and
-//                         run_csv_bytes_of (saving the recorded run)
+//   platform/stop_signals.h  stop_signals_catch, stop_signal_caught, stop_signal_end (the
+//                         window ends at a stop signal between two events)
+//   model/sim_clock.h     simulatedClock, clockSpeed, simulationRunning (a title, a page's
+//                         readout, how long a host may wait)
+//   shell/simulation.h    basePeriodUs (the replay driver's step of virtual time), modelMinutes
+//                         (the window's time report on a signal, the state line)
+//   shell/exit.h          program_exit(exitQuit) when the user closes the window, and
+//                         program_wind_up before a stop signal ends it
+//   recorder/recorder.h   runRecord: whether there is a recorded run to save, and its rows
+//   recorder/run_csv.h    run_csv_bytes, run_csv_layout, append_run_csv_header and
+//                         append_run_csv_row (the recorded run as a file), run_csv_source_take
+//                         and run_csv_bytes_of (the window's copy, written by its saving thread)
+// The replay driver, a test instrument, also reads the program's state for its `state` line and
+// its text views:
+//   display/font.h        font_glyph, cp437_to_unicode
+//   display/pages.h       organShown, trendSpan
+//   display/plots.h       sampleIndex
+//   menus/menus.h         activeMenuKey
+//   model/agents.h        the agent slots and the displayed agents
+//   model/patient.h       patient
+//   model/uptake.h        the compartments' partial pressures, inspiredSetting,
+//                         calculationFailed
 #pragma once
 
 #include <cstdint>

@@ -55,8 +55,7 @@ void console_reset();           // forgets push-back and pending scan code (test
 int32_t clock_ms();              // milliseconds since program start
 int64_t clock_us();              // microseconds since program start
 uint16_t bios_tick_count();      // 1193182/65536 ticks a second, from the same clock
-void sleep_until_ms(int32_t ms); // lets the host pump its events while it waits
-void sleep_until_us(int64_t us);
+void sleep_until_us(int64_t us); // lets the host pump its events while it waits
 
 // ---- machine identity -----------------------------------------------------------------------
 constexpr uint8_t modelByteAt = 0xFC;             // an AT-class PC, as the real hosts report

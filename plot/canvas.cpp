@@ -58,13 +58,13 @@ void canvas_unclip(Canvas& canvas) {
     canvas_clip(canvas, 0, 0, canvas.width, canvas.height);
 }
 
-void fill_rectangle(Canvas& canvas, int left, int top, int right, int bottom, uint8_t colour) {
+void canvas_fill(Canvas& canvas, int left, int top, int right, int bottom, uint8_t colour) {
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x)
             put_pixel(canvas, x, y, colour);
 }
 
-void draw_segment(Canvas& canvas, Stroke& stroke, double x1, double y1, double x2, double y2) {
+void canvas_segment(Canvas& canvas, Stroke& stroke, double x1, double y1, double x2, double y2) {
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     const double length = std::sqrt(dx * dx + dy * dy);
@@ -78,7 +78,7 @@ void draw_segment(Canvas& canvas, Stroke& stroke, double x1, double y1, double x
     stroke.travelled += length;
 }
 
-void draw_text(Canvas& canvas, int x, int y, const char* text, uint8_t colour, int scale) {
+void canvas_text(Canvas& canvas, int x, int y, const char* text, uint8_t colour, int scale) {
     for (const char* c = text; *c; ++c, x += cellWidth * scale) {
         const uint8_t* glyph = font_glyph(static_cast<uint8_t>(*c));
         for (int row = 0; row < cellHeight; ++row)
@@ -91,7 +91,7 @@ void draw_text(Canvas& canvas, int x, int y, const char* text, uint8_t colour, i
     }
 }
 
-int text_width(const char* text, int scale) {
+int canvas_text_width(const char* text, int scale) {
     return static_cast<int>(std::strlen(text)) * cellWidth * scale;
 }
 

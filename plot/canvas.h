@@ -25,11 +25,11 @@ struct Stroke {
 void canvas_open(Canvas& canvas, int width, int height, uint8_t background);
 void canvas_clip(Canvas& canvas, int left, int top, int right, int bottom);
 void canvas_unclip(Canvas& canvas);
-void fill_rectangle(Canvas& canvas, int left, int top, int right, int bottom, uint8_t colour);
+void canvas_fill(Canvas& canvas, int left, int top, int right, int bottom, uint8_t colour);
 // A segment of a polyline; the stroke's dash position carries on to the next segment.
-void draw_segment(Canvas& canvas, Stroke& stroke, double x1, double y1, double x2, double y2);
+void canvas_segment(Canvas& canvas, Stroke& stroke, double x1, double y1, double x2, double y2);
 // Code page 437 text with its top left corner at (x, y).
-void draw_text(Canvas& canvas, int x, int y, const char* text, uint8_t colour, int scale);
-int text_width(const char* text, int scale);
+void canvas_text(Canvas& canvas, int x, int y, const char* text, uint8_t colour, int scale);
+int canvas_text_width(const char* text, int scale);
 // RGB bytes of the picture, the program's palette applied.
 std::vector<uint8_t> canvas_rgb(const Canvas& canvas);

@@ -71,7 +71,7 @@ struct LegendEntry {
     size_t run = 0;
 };
 
-void draw_curve(Canvas& canvas, const Frame& frame, const PlotSeries& series, size_t run) {
+void chart_curve(Canvas& canvas, const Frame& frame, const PlotSeries& series, size_t run) {
     Stroke stroke;
     stroke.colour = series_colour(series);
     stroke.width = series_width(series);
@@ -88,7 +88,7 @@ void draw_curve(Canvas& canvas, const Frame& frame, const PlotSeries& series, si
         }
         const double px = frame.x(minutes);
         const double py = frame.y(value);
-        if (penDown) draw_segment(canvas, stroke, lastX, lastY, px, py);
+        if (penDown) canvas_segment(canvas, stroke, lastX, lastY, px, py);
         lastX = px;
         lastY = py;
         lastMinutes = minutes;
@@ -120,7 +120,7 @@ double nice_step(double span, int most) {
     }
 }
 
-void draw_chart(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequest& request,
+void chart_draw(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequest& request,
                 const ChartRange& range) {
     canvas_open(canvas, chartWidth, chartHeight, backgroundColour);
 
@@ -173,23 +173,23 @@ void draw_chart(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequ
     for (double m = std::ceil(frame.x0 / xStep - 1e-9) * xStep; m <= frame.x1 + xStep * 1e-6;
          m += xStep) {
         const int px = static_cast<int>(std::lround(frame.x(m)));
-        fill_rectangle(canvas, px, frame.top, px + 1, frame.bottom, gridColour);
-        fill_rectangle(canvas, px - 1, frame.bottom, px + 1, frame.bottom + 10, axisColour);
+        canvas_fill(canvas, px, frame.top, px + 1, frame.bottom, gridColour);
+        canvas_fill(canvas, px - 1, frame.bottom, px + 1, frame.bottom + 10, axisColour);
         const std::string text = number_text(m, xStep);
-        draw_text(canvas, px - text_width(text.c_str(), textScale) / 2, frame.bottom + 14,
-                  text.c_str(), textColour, textScale);
+        canvas_text(canvas, px - canvas_text_width(text.c_str(), textScale) / 2, frame.bottom + 14,
+                    text.c_str(), textColour, textScale);
     }
     for (double v = 0; v <= frame.y1 + yStep * 1e-6; v += yStep) {
         const int py = static_cast<int>(std::lround(frame.y(v)));
-        fill_rectangle(canvas, frame.left, py, frame.right, py + 1, gridColour);
-        fill_rectangle(canvas, frame.left - 10, py - 1, frame.left, py + 1, axisColour);
+        canvas_fill(canvas, frame.left, py, frame.right, py + 1, gridColour);
+        canvas_fill(canvas, frame.left - 10, py - 1, frame.left, py + 1, axisColour);
         const std::string text = number_text(v, yStep);
-        draw_text(canvas, frame.left - 16 - text_width(text.c_str(), textScale), py - 14,
-                  text.c_str(), textColour, textScale);
+        canvas_text(canvas, frame.left - 16 - canvas_text_width(text.c_str(), textScale), py - 14,
+                    text.c_str(), textColour, textScale);
     }
-    fill_rectangle(canvas, frame.left - 1, frame.top, frame.left + 1, frame.bottom + 1, axisColour);
-    fill_rectangle(canvas, frame.left - 1, frame.bottom - 1, frame.right, frame.bottom + 1,
-                   axisColour);
+    canvas_fill(canvas, frame.left - 1, frame.top, frame.left + 1, frame.bottom + 1, axisColour);
+    canvas_fill(canvas, frame.left - 1, frame.bottom - 1, frame.right, frame.bottom + 1,
+                axisColour);
 
     // Titles: what is drawn and in which unit, and the time axis.
     std::string title;
@@ -198,17 +198,17 @@ void draw_chart(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequ
     else
         title = std::string(compartment_title(request.compartment)) +
                 (request.unit == PlotUnit::mac ? ", multiples of MAC" : ", % of one atmosphere");
-    draw_text(canvas, (chartWidth - text_width(title.c_str(), textScale)) / 2, 24, title.c_str(),
-              textColour, textScale);
+    canvas_text(canvas, (chartWidth - canvas_text_width(title.c_str(), textScale)) / 2, 24,
+                title.c_str(), textColour, textScale);
     const char* xTitle = "simulated minutes";
-    draw_text(canvas, (frame.left + frame.right - text_width(xTitle, textScale)) / 2,
-              frame.bottom + 14 + lineHeight, xTitle, textColour, textScale);
+    canvas_text(canvas, (frame.left + frame.right - canvas_text_width(xTitle, textScale)) / 2,
+                frame.bottom + 14 + lineHeight, xTitle, textColour, textScale);
 
     // The curves, clipped to the frame.
     canvas_clip(canvas, frame.left + 1, frame.top, frame.right, frame.bottom - 1);
     for (size_t r = 0; r < runs.size(); ++r)
         for (const PlotSeries& series : runs[r].series)
-            draw_curve(canvas, frame, series, r);
+            chart_curve(canvas, frame, series, r);
     canvas_unclip(canvas);
 
     // The legend.
@@ -223,8 +223,8 @@ void draw_chart(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequ
         stroke.colour = legend[i].colour;
         stroke.width = legend[i].width;
         stroke.dashes = runDashes[legend[i].run % (sizeof runDashes / sizeof runDashes[0])];
-        draw_segment(canvas, stroke, x, y + 7 * legendScale, x + legendSampleWidth,
-                     y + 7 * legendScale);
+        canvas_segment(canvas, stroke, x, y + 7 * legendScale, x + legendSampleWidth,
+                       y + 7 * legendScale);
         // An entry too long for its column loses the end of the run's label, so that it never
         // runs into the next column and the series keeps its whole name.
         const size_t room =
@@ -237,7 +237,7 @@ void draw_chart(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequ
         }
         std::string text = label + "  " + legend[i].series;
         if (text.size() > room) text = text.substr(0, room); // a series name longer than a column
-        draw_text(canvas, x + legendSampleWidth + 16, y, text.c_str(), legend[i].colour,
-                  legendScale);
+        canvas_text(canvas, x + legendSampleWidth + 16, y, text.c_str(), legend[i].colour,
+                    legendScale);
     }
 }

@@ -16,7 +16,7 @@ struct ChartRange {
     double fromMinutes = 0, toMinutes = 0;
 };
 
-void draw_chart(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequest& request,
+void chart_draw(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequest& request,
                 const ChartRange& range);
 // How many values of all the runs lie within the range (NaN cells left out).
 int values_in_range(const std::vector<PlotRun>& runs, const ChartRange& range);

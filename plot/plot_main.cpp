@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
         fail(usageStatus, "nothing to draw: no value of the runs lies between --from and --to");
 
     Canvas canvas;
-    draw_chart(canvas, runs, command.request, command.range);
+    chart_draw(canvas, runs, command.request, command.range);
     write_plot_picture(canvas, command.output);
     std::printf("vapora-plot: %s\n", command.output.c_str());
     return 0;

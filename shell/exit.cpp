@@ -3,6 +3,9 @@
 #include "display/graphics.h"
 #include "platform/platform.h"
 
+namespace {
+
+// The line on standard error for a code; nullptr for exitQuit.
 const char* exit_cause(int16_t code) {
     switch (code) {
     case exitQuit:
@@ -33,10 +36,17 @@ const char* exit_cause(int16_t code) {
     }
 }
 
-void program_wind_up() {
+// Page 0 on view and the text mode back, as the next program expects the screen.
+void leave_screen() {
     set_active_page(0);
     set_visual_page(0);
     set_video_mode(-1);
+}
+
+} // namespace
+
+void program_wind_up() {
+    leave_screen();
     // An Esc typed into the simulator must not reach the next program as an Esc.
     keyboard_convert_escapes();
 }
@@ -44,4 +54,11 @@ void program_wind_up() {
 void program_exit(int16_t code) {
     program_wind_up();
     dos_exit(code & 0xFF, exit_cause(code));
+}
+
+void program_restart() {
+    leave_screen();
+    dos_exec_self();
+    // The program file could not be run: end quietly, leaving the keyboard buffer as it is.
+    dos_exit(0, nullptr);
 }

@@ -1,7 +1,8 @@
-// The single exit path: every end of the program but the restart goes through program_exit,
-// which leaves the text mode and the keyboard buffer as the next program expects them. The
-// lower layers (display, menus) call it when an allocation or a data file fails; this header is
-// all they see of the shell.
+// The two ways out of the program, and the exit codes. Every end but the restart goes through
+// program_exit, which leaves the text mode and the keyboard buffer as the next program expects
+// them; the exit menu's Re-start goes through program_restart, which starts the program afresh
+// in place of this process. The lower layers (display, menus) call them when an allocation or a
+// data file fails, or the user chooses; this header is all they see of the shell.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +23,11 @@ constexpr int16_t exitBadDigitFile = -2;    // test.tst missing or short, or no 
 // Restores the screen and the keyboard buffer and ends the process with the code's low byte;
 // a failing code also prints its cause on standard error.
 [[noreturn]] void program_exit(int16_t code);
-// What every end does before the process goes, program_exit's and a stop signal's alike: page 0
-// on view, the text mode back, every Esc in the keyboard buffer turned into a space.
+// The exit menu's Re-start: page 0 on view and the text mode back, then the program afresh in
+// place of this process, with the keyboard buffer as it is (the new run reads its keys). Where
+// the program file cannot be run, the process ends quietly with status 0.
+[[noreturn]] void program_restart();
+// What every end does before the process goes, program_exit's and a stop signal's alike (the
+// window host's, hosts/sdl): page 0 on view, the text mode back, every Esc in the keyboard
+// buffer turned into a space.
 void program_wind_up();
-// The line on standard error for a code; nullptr for exitQuit.
-const char* exit_cause(int16_t code);

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4, 0);
-    draw_icon(size, rgba.data());
+    icon_draw(size, rgba.data());
     std::vector<uint8_t> rgb;
     rgb.reserve(static_cast<size_t>(size) * size * 3);
     for (size_t i = 0; i < rgba.size(); i += 4)

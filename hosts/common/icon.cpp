@@ -24,7 +24,7 @@ void fill(uint8_t* rgba, int size, int x1, int y1, int x2, int y2, uint32_t rgb)
 
 } // namespace
 
-void draw_icon(int sizePx, uint8_t* rgba) {
+void icon_draw(int sizePx, uint8_t* rgba) {
     if (!rgba || sizePx <= 0) return;
     const int size = sizePx;
     fill(rgba, size, 0, 0, size, size, 0x000000);

@@ -9,4 +9,4 @@ constexpr int iconMaxSize = 256;
 
 // Draws the icon into rgba: sizePx by sizePx opaque RGBA pixels, row by row (sizePx * sizePx * 4
 // bytes). Made for sizes from iconMinSize to iconMaxSize; any other positive size is drawn too.
-void draw_icon(int sizePx, uint8_t* rgba);
+void icon_draw(int sizePx, uint8_t* rgba);

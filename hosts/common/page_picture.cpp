@@ -36,7 +36,7 @@ void page_copy_take(int page, PageCopy& copy) {
         copy.colours[c] = palette_rgb(c);
 }
 
-void draw_page_scaled(int page, const SharpScale& scale, uint32_t* pixels) {
+void page_picture_scaled(int page, const SharpScale& scale, uint32_t* pixels) {
     uint32_t colours[16] = {};
     for (int c = 0; c < 16; ++c)
         colours[c] = palette_rgb(c);

@@ -34,4 +34,4 @@ bool page_copy_png(const PageCopy& copy, std::vector<uint8_t>& png);
 
 // Page 0 or 1 drawn whole through scale, palette applied, as 0x00RRGGBB pixels in rows of
 // scale.width.
-void draw_page_scaled(int page, const SharpScale& scale, uint32_t* pixels);
+void page_picture_scaled(int page, const SharpScale& scale, uint32_t* pixels);

@@ -457,7 +457,7 @@ void wait_until(int64_t deadlineUs) {
 // The icon drawn by our own code; a window without one is no failure.
 void set_window_icon() {
     static uint8_t rgba[iconSize * iconSize * 4] = {};
-    draw_icon(iconSize, rgba);
+    icon_draw(iconSize, rgba);
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba, iconSize, iconSize, 32,
                                                            iconSize * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;

@@ -290,7 +290,7 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void*) {
 void set_favicon() {
     constexpr int size = 32;
     static uint8_t rgba[size * size * 4] = {};
-    draw_icon(size, rgba);
+    icon_draw(size, rgba);
     web_set_favicon(rgba, size);
 }
 

@@ -35,8 +35,6 @@ TEST_F(RunTimeClock, MillisecondsTruncate) {
     testHost.nowUs = 1999;
     EXPECT_EQ(clock_ms(), 1);
     EXPECT_EQ(clock_us(), 1999);
-    sleep_until_ms(5);
-    EXPECT_EQ(testHost.nowUs, 5000);
     sleep_until_us(5001);
     EXPECT_EQ(clock_us(), 5001);
 }

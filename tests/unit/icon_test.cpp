@@ -24,7 +24,7 @@ TEST(Icon, OpaqueBarsInAgentColoursOnBlackAtEverySize) {
         SCOPED_TRACE(size);
         const size_t bytes = static_cast<size_t>(size) * size * 4;
         std::vector<uint8_t> rgba(bytes + 64, guard);
-        draw_icon(size, rgba.data());
+        icon_draw(size, rgba.data());
         for (size_t i = bytes; i < rgba.size(); ++i)
             ASSERT_EQ(rgba[i], guard) << "written past the icon";
         std::set<uint32_t> colours;

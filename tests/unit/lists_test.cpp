@@ -9,7 +9,7 @@
 
 #include "display/graphics.h"
 #include "display/pages.h"
-#include "menus/popup.h"
+#include "menus/lists.h"
 #include "platform/platform.h"
 #include "tests/support/key_words.h"
 #include "tests/support/program_state.h"

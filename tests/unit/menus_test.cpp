@@ -18,6 +18,7 @@
 #include "model/agents.h"
 #include "model/sim_clock.h"
 #include "platform/platform.h"
+#include "shell/exit.h"
 #include "shell/keys.h"
 #include "tests/support/key_words.h"
 #include "tests/support/program_state.h"
@@ -434,7 +435,7 @@ TEST_F(ExitMenuDeathTest, QuitAndRestartEndWithStatusZero) {
             exit_menu();
         },
         testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(restart_program(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(program_restart(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ExitMenuDeathTest, ListShowsContinueYellowUnderTheBar) {

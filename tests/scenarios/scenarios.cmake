@@ -15,6 +15,6 @@ foreach(script ${scenario_scripts})
             -DGOLDEN_DIR=${CMAKE_SOURCE_DIR}/tests/golden
             -DDATA_DIR=${CMAKE_BINARY_DIR}
             -DWORK_DIR=${CMAKE_BINARY_DIR}/scenario-work/${scenario}
-            -P ${CMAKE_SOURCE_DIR}/tests/run_scenario.cmake)
+            -P ${CMAKE_SOURCE_DIR}/tests/scenarios/run_scenario.cmake)
     set_tests_properties(scenario.${scenario} PROPERTIES TIMEOUT 600)
 endforeach()
