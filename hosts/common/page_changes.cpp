@@ -4,7 +4,12 @@
 #include <cstring>
 
 int find_page_changes(const uint8_t (*page)[screenWidth], uint8_t (*shown)[screenWidth],
-                      PageChange* changes) {
+                      bool whole, PageChange* changes) {
+    if (whole) {
+        std::memcpy(shown, page, sizeof(uint8_t[screenHeight][screenWidth]));
+        changes[0] = PageChange{0, 0, screenWidth, screenHeight};
+        return 1;
+    }
     int count = 0;
     int y = 0;
     while (y < screenHeight) {

@@ -15,6 +15,7 @@ constexpr int maxPageChanges = 32;
 
 // Finds what differs between page and shown, and takes it into shown: bands of changed rows,
 // each with the columns that changed in it; the last free band takes in every change below it.
-// Writes up to maxPageChanges bands to changes and returns their number.
+// With whole, the whole page is one band (a host that draws everything again). Writes up to
+// maxPageChanges bands to changes and returns their number.
 int find_page_changes(const uint8_t (*page)[screenWidth], uint8_t (*shown)[screenWidth],
-                      PageChange* changes);
+                      bool whole, PageChange* changes);

@@ -176,13 +176,7 @@ void present() {
 
     const uint8_t(*page)[screenWidth] = graphics.pages[graphics.visualPage & 1];
     PageChange changes[maxPageChanges] = {};
-    int changeCount = 0;
-    if (full) {
-        std::memcpy(shownFrame, page, sizeof shownFrame);
-        changes[changeCount++] = PageChange{0, 0, screenWidth, screenHeight};
-    } else {
-        changeCount = find_page_changes(page, shownFrame, changes);
-    }
+    const int changeCount = find_page_changes(page, shownFrame, full, changes);
     SDL_Rect rectangles[maxPageChanges] = {};
     int rectangleCount = 0;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;

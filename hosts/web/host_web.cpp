@@ -228,13 +228,7 @@ void present() {
     }
     const uint8_t(*page)[screenWidth] = graphics.pages[graphics.visualPage & 1];
     PageChange changes[maxPageChanges] = {};
-    int changeCount = 0;
-    if (full) {
-        std::memcpy(shownFrame, page, sizeof shownFrame);
-        changes[changeCount++] = PageChange{0, 0, screenWidth, screenHeight};
-    } else {
-        changeCount = find_page_changes(page, shownFrame, changes);
-    }
+    const int changeCount = find_page_changes(page, shownFrame, full, changes);
     // Each band of changes is drawn and copied to the canvas alone: the clock readout and a
     // bar's top are two small copies, not one that spans the canvas between them.
     for (int i = 0; i < changeCount; ++i) {
