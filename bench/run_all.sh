@@ -100,7 +100,9 @@ read -r _ _ unpaced_core unpaced_steps unpaced_rate unpaced_us < <(row "$work/un
 read -r recorder_bare < <(row "$work/recorder" 44 "model step alone")
 read -r recorder_call < <(row "$work/recorder" 44 "model step + recorder (no clock advance)")
 read -r _ _ _ recorder_used recorder_csv _ < <(row "$work/recorder" 30 "real time")
-read -r png_bytes png_level6 _ png_ms _ < <(row "$work/png" 28 "bar-page-600-min.png")
+read -r png_bytes png_level6 _ png_times _ < <(row "$work/png" 28 "bar-page-600-min.png")
+png_ms=${png_times#*/} # min/median/max: the median
+png_ms=${png_ms%%/*}
 read -r _ picture_stall _ < <(row "$work/saves" 34 "F12: main loop stall")
 read -r _ run_stall _ < <(row "$work/saves" 34 "Ctrl+S: main loop stall")
 save_loss=$(sed -n 's/.*; per save \([-0-9.]*\)$/\1/p' "$work/saves")
