@@ -15,6 +15,9 @@
 #                  each state starting from the one before. The first state has no keys.
 #   SCREEN_SIZE    the Xvfb screen (default 1920x1200x24: the window opens at 1440x1080)
 #   FULL_SCREEN    1: F11 first, the picture fills the screen's height at 4:3 (needs openbox)
+#   VAPORA_ARGS    the program's options, e.g. "--model body" (the body model's menu has
+#                  nitrous oxide first: KEYS_SELECT="Down Down Down Down Down Return Up Up Up
+#                  Up Up Return" takes its isoflurane)
 # Needs Xvfb and xdotool; screenshots need imagemagick's import.
 set -euo pipefail
 # shellcheck source=bench/lib_window.sh
@@ -47,7 +50,8 @@ require_window_tools "$BUILD_DIR"
 start_xvfb
 
 cd "$BUILD_DIR"
-./vapora &
+# shellcheck disable=SC2086 # the options are words
+./vapora ${VAPORA_ARGS:-} &
 vapora_pid=$!
 window=$(window_of "$vapora_pid")
 sleep "$SETTLE_SECONDS"

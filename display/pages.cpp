@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "body/body_choice.h"
 #include "display/clock_readout.h"
 #include "display/digits.h"
 #include "display/graphics.h"
@@ -78,6 +79,11 @@ void draw_menu_bar() {
     output_text_at(1, 44, "T");
     output_text_at(1, 26, "C");
     output_text_at(1, 69, "F1 = H");
+    // The classic page leaves these cells blank: a picture of the body model says so there.
+    if (bodyModelChosen) {
+        set_text_colour(labelColour);
+        output_text_at(1, 63, "Body");
+    }
 }
 
 void draw_bar_page_frame() {

@@ -20,9 +20,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/printable_text.h"
 #include "launcher/usage.h"
 #include "platform/platform.h"
 #include "platform/shared_keyboard.h"
+#include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
 
 extern char** environ;
@@ -131,7 +133,7 @@ void give_up_keyboard_file(const char* action, ssize_t result) {
     std::fprintf(stderr,
                  "launcher: the keyboard buffer %s cannot be %s (%s); the presentation runs with "
                  "a buffer of its own\n",
-                 keyboardBuffer.file.c_str(), action,
+                 printable_text(keyboardBuffer.file).c_str(), action,
                  result < 0 ? std::strerror(errno) : "its length has changed");
     remove_keyboard_buffer();
 }
@@ -190,6 +192,8 @@ constexpr int launcherStopSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any file is opened, and so that the programs it runs inherit open ones.
+    standard_streams_open();
     answer_launcher_options(argc, argv); // returns when there is no argument
     stop_signals_catch_these(launcherStopSignals,
                              static_cast<int>(sizeof launcherStopSignals / sizeof(int)));

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/printable_text.h"
+
 namespace {
 
 const char launcherUsage[] =
@@ -52,7 +54,8 @@ void answer_launcher_options(int argc, char** argv) {
         end_answer();
     }
     std::fprintf(stderr, "vapora-launcher: %s %s\n",
-                 argument[0] == '-' ? "unknown option" : "unexpected argument", argument);
+                 argument[0] == '-' ? "unknown option" : "unexpected argument",
+                 printable_text(argument).c_str());
     std::fputs(launcherUsage, stderr);
     std::exit(2);
 }

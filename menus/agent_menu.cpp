@@ -1,5 +1,7 @@
 // The agent menu: up to three displayed series, each an agent alone or with nitrous oxide, and
 // the way into the agent parameters viewer and the user agent editor.
+#include "body/body_agents.h"
+#include "body/body_choice.h"
 #include "display/graphics.h"
 #include "display/pages.h"
 #include "menus/key_values.h"
@@ -161,6 +163,12 @@ void agent_menu() {
             continue;
         }
         const int16_t viewLine = view_parameters_line();
+        // In the body model nitrous oxide is the carrier: it has none of its own.
+        if (bodyModelChosen && line == 2 * (bodyNitrousSlot + 1) + 1) {
+            message_box("Nitrous oxide has no carrier");
+            start = line;
+            continue;
+        }
         if (line < viewLine) {
             toggle_displayed_agent(line);
             bar_hide(agentMenuColumn, line, bar);

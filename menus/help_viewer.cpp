@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "body/body_choice.h"
 #include "display/clock_readout.h"
 #include "display/console_text.h"
 #include "display/graphics.h"
@@ -67,7 +68,9 @@ int16_t help_page_prompt() {
 }
 
 void help_viewer() {
-    FILE* file = dos_open_data_file("vapora.txt");
+    // The body model has help pages of its own; without them the classic help is shown.
+    FILE* file = bodyModelChosen ? dos_open_data_file("vapora-body.txt") : nullptr;
+    if (!file) file = dos_open_data_file("vapora.txt");
     if (file) {
         set_active_page(0);
         set_visual_page(0);

@@ -41,6 +41,7 @@ constexpr int16_t keyHelp = 'h';
 constexpr int16_t menuKeyOrgans = 'o';
 constexpr int16_t menuKeyPatient = 'p';
 constexpr int16_t menuKeyClock = 't';
+constexpr int16_t menuKeySystem = 's'; // the body model's breathing system; nothing otherwise
 // activeMenuKey while no menu is open: the help viewer pushes it back, and a space is ignored.
 constexpr int16_t noActiveMenu = ' ';
 

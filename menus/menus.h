@@ -22,6 +22,8 @@ void organ_menu();
 
 // Patient details editor
 void patient_editor();
+// The body model's breathing system and age (key s, with the body model only)
+void system_editor();
 
 // Agent parameters viewer and user agent editor
 extern int16_t parameterAgent;

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "platform/data_directories.h"
 #include "platform/platform.h"
 
 namespace {
@@ -53,24 +54,29 @@ std::string executable_directory() {
 
 } // namespace
 
+std::vector<std::string> data_directories() {
+    std::vector<std::string> directories;
+    const std::string executableDirectory = executable_directory();
+    if (!executableDirectory.empty()) {
+        directories.push_back(executableDirectory);
+#ifdef VAPORA_DATA_DIR_FROM_BIN
+        // The installed data directory as seen from the installed program: an installed tree
+        // that was moved, or unpacked under another root, still has its files.
+        directories.push_back(executableDirectory + VAPORA_DATA_DIR_FROM_BIN + "/");
+#endif
+    }
+#ifdef VAPORA_DATA_DIR
+    directories.push_back(std::string(VAPORA_DATA_DIR) + "/");
+#endif
+    return directories;
+}
+
 FILE* dos_open_data_file(const char* name) {
     if (!plain_name(name)) return nullptr;
     if (FILE* file = open_regular(name)) return file;
     if (!is_data_file(name) || !dataFallbacks) return nullptr;
-    const std::string executableDirectory = executable_directory();
-    if (!executableDirectory.empty()) {
-        if (FILE* file = open_regular(executableDirectory + name)) return file;
-#ifdef VAPORA_DATA_DIR_FROM_BIN
-        // The installed data directory as seen from the installed program: an installed tree
-        // that was moved, or unpacked under another root, still has its files.
-        const std::string installed =
-            executableDirectory + VAPORA_DATA_DIR_FROM_BIN + "/" + name;
-        if (FILE* file = open_regular(installed)) return file;
-#endif
-    }
-#ifdef VAPORA_DATA_DIR
-    if (FILE* file = open_regular(std::string(VAPORA_DATA_DIR) + "/" + name)) return file;
-#endif
+    for (const std::string& directory : data_directories())
+        if (FILE* file = open_regular(directory + name)) return file;
     return nullptr;
 }
 

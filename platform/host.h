@@ -16,8 +16,12 @@
 //                         print_exit_cause, dos_fail_allocation (planned failures of tests),
 //                         dos_mark_started_by_restart (a restart that is no exec)
 //   platform/keymap.h     the BIOS words of keys, for the host's own key table
+//   platform/key_names.h  key_word_for_name, key_word_for_char (a script's key names)
+//   platform/printable_text.h  printable_text (what a message quotes, short and printable)
 //   platform/speed_test.h run_speed_test_loop, for host_speed_test_count on real time
 //   platform/shared_keyboard.h  keyboard_attach_shared_from_environment, before any key is read
+//   platform/standard_streams.h  standard_streams_open, the first call of host_start (a closed
+//                         stream on /dev/null before any file or connection is opened)
 //   platform/stop_signals.h  stop_signals_catch, stop_signal_caught, stop_signal_end (the
 //                         window ends at a stop signal between two events)
 //   model/sim_clock.h     simulatedClock, clockSpeed, simulationRunning (a title, a page's
@@ -30,16 +34,21 @@
 //   recorder/run_csv.h    run_csv_bytes, run_csv_layout, append_run_csv_header and
 //                         append_run_csv_row (the recorded run as a file), run_csv_source_take
 //                         and run_csv_bytes_of (the window's copy, written by its saving thread)
+//   body/body_choice.h    body_choose_model before vapora_main (a command line's --model, a
+//                         page's ?model=body, a script's model line), bodyModelChosen (a title)
 // The replay driver, a test instrument, also reads the program's state for its `state` line and
-// its text views:
+// a lesson's claims, and the page the colour of a highlighted line for its read-aloud text (the
+// text views of both decode the pages through hosts/common/screen_text.h):
 //   display/font.h        font_glyph, cp437_to_unicode
-//   display/pages.h       organShown, trendSpan
+//   display/pages.h       organShown, trendSpan; highlightColour (the page)
 //   display/plots.h       sampleIndex
 //   menus/menus.h         activeMenuKey
 //   model/agents.h        the agent slots and the displayed agents
 //   model/patient.h       patient
 //   model/uptake.h        the compartments' partial pressures, inspiredSetting,
 //                         calculationFailed
+//   body/body_model.h     the body model's dials and agent used
+//   body/body_patient.h   the body model's breathing system and patient
 #pragma once
 
 #include <cstdint>

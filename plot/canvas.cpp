@@ -38,6 +38,33 @@ void stamp(Canvas& canvas, const Stroke& stroke, double x, double y) {
             put_pixel(canvas, left + dx, top + dy, stroke.colour);
 }
 
+// The stretch [from, to] of the segment (x1, y1) + t (dx, dy), 0 <= t <= 1, inside the clip
+// rectangle widened by the stroke's width (Liang and Barsky); false when none is.
+bool clip_segment(const Canvas& canvas, const Stroke& stroke, double x1, double y1, double dx,
+                  double dy, double& from, double& to) {
+    const double margin = stroke.width + 1;
+    const double edges[4][2] = {{-dx, x1 - (canvas.clipLeft - margin)},
+                                {dx, (canvas.clipRight + margin) - x1},
+                                {-dy, y1 - (canvas.clipTop - margin)},
+                                {dy, (canvas.clipBottom + margin) - y1}};
+    for (const auto& edge : edges) {
+        const double p = edge[0], q = edge[1];
+        if (p == 0) {
+            if (q < 0) return false; // parallel to this edge and outside it
+            continue;
+        }
+        const double t = q / p;
+        if (p < 0) {
+            if (t > to) return false;
+            if (t > from) from = t;
+        } else {
+            if (t < from) return false;
+            if (t < to) to = t;
+        }
+    }
+    return from <= to;
+}
+
 } // namespace
 
 void canvas_open(Canvas& canvas, int width, int height, uint8_t background) {
@@ -68,11 +95,18 @@ void canvas_segment(Canvas& canvas, Stroke& stroke, double x1, double y1, double
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     const double length = std::sqrt(dx * dx + dy * dy);
-    // Far outside the picture (a value far off the scale) there is nothing to draw.
-    if (!std::isfinite(length) || length > 1e6) return;
-    const int steps = static_cast<int>(std::ceil(length * 2)) + 1;
+    if (!std::isfinite(length)) return;
+    // Only the part of the segment that can touch the clip rectangle is stepped along, so that
+    // a value far off the scale costs no more than a line across the picture.
+    double from = 0, to = 1;
+    if (!clip_segment(canvas, stroke, x1, y1, dx, dy, from, to)) {
+        stroke.travelled += length;
+        return;
+    }
+    const double drawn = (to - from) * length;
+    const int steps = static_cast<int>(std::ceil(drawn * 2)) + 1;
     for (int i = 0; i < steps; ++i) {
-        const double t = steps > 1 ? static_cast<double>(i) / (steps - 1) : 0;
+        const double t = from + (steps > 1 ? static_cast<double>(i) / (steps - 1) : 0) * (to - from);
         if (dash_on(stroke, stroke.travelled + t * length)) stamp(canvas, stroke, x1 + t * dx, y1 + t * dy);
     }
     stroke.travelled += length;

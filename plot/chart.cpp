@@ -1,12 +1,15 @@
 #include "plot/chart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "body/body_agents.h"
 #include "display/pages.h"
 #include "model/agents.h"
+#include "platform/keymap.h"
 
 namespace {
 
@@ -18,16 +21,22 @@ constexpr uint8_t gridColour = 8;
 constexpr uint8_t textColour = 15;
 constexpr int marginLeft = 130, marginRight = 40, marginTop = 80;
 constexpr int legendSampleWidth = 60;
+constexpr int minFrameHeight = 360; // the axes' least height, however long the legend
+constexpr int mostLegendColumns = 4; // a series name still fits a column of four
 
 // Runs in turn: solid, dashed, dotted, dash-dot, long dashes.
 const std::vector<double> runDashes[] = {{}, {24, 12}, {4, 10}, {24, 8, 4, 8}, {48, 16}};
 
-// The agent's colour on the program's screen; the user agent's for a name it does not know.
+// The agent's colour on the program's screen (a name of both models takes the classic model's);
+// the user agent's for a name it does not know.
 uint8_t series_colour(const PlotSeries& series) {
     std::string agent = series.name;
     if (series.withN2O) agent.resize(agent.size() - 4);
     for (int number = 1; number <= 7; ++number)
         if (agent == agentNames[number]) return agentColour[number];
+    // The body model's own agents, in the colours of its agent numbers.
+    for (int number = 1; number <= 7; ++number)
+        if (agent == bodyAgentNames[number]) return agentColour[number];
     return agentColour[8];
 }
 
@@ -63,6 +72,19 @@ struct Frame {
     double y(double value) const { return bottom - (value - y0) / (y1 - y0) * (bottom - top); }
 };
 
+// UTF-8 text (a saved run's names, the command line's labels) in the font's code page 437;
+// '?' for a character the font does not have.
+std::string cp437_text(const std::string& utf8) {
+    std::string text;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.c_str());
+    const unsigned char* end = p + utf8.size();
+    while (p < end) {
+        const int ch = cp437_from_unicode(next_code_point(p));
+        text += ch > 0 ? static_cast<char>(ch) : '?';
+    }
+    return text;
+}
+
 struct LegendEntry {
     std::string label;  // the run's
     std::string series;
@@ -96,7 +118,37 @@ void chart_curve(Canvas& canvas, const Frame& frame, const PlotSeries& series, s
     }
 }
 
+struct LegendLayout {
+    int columns = 1, rows = 0, scale = textScale, height = 16;
+};
+
+int frame_bottom(int legendHeight) {
+    return chartHeight - legendHeight - 2 * lineHeight - 24;
+}
+
+// Many entries (--all-series of several runs) take three columns of the small font, so that
+// the axes keep most of the picture, and four when three would leave the axes less than
+// minFrameHeight.
+LegendLayout legend_layout(int entries) {
+    LegendLayout layout;
+    for (layout.columns = entries > 16 ? 3 : entries > 4 ? 2 : 1;; ++layout.columns) {
+        layout.rows = (entries + layout.columns - 1) / layout.columns;
+        layout.scale = layout.rows > 8 ? 1 : textScale;
+        layout.height = layout.rows * 16 * layout.scale + 16;
+        if (frame_bottom(layout.height) - marginTop >= minFrameHeight ||
+            layout.columns >= mostLegendColumns)
+            return layout;
+    }
+}
+
 } // namespace
+
+int chart_most_series() {
+    int entries = 1;
+    while (frame_bottom(legend_layout(entries + 1).height) - marginTop >= minFrameHeight)
+        ++entries;
+    return entries;
+}
 
 int values_in_range(const std::vector<PlotRun>& runs, const ChartRange& range) {
     int count = 0;
@@ -111,8 +163,9 @@ int values_in_range(const std::vector<PlotRun>& runs, const ChartRange& range) {
 }
 
 double nice_step(double span, int most) {
-    if (!(span > 0)) return 1;
+    if (!(span > 0) || !std::isfinite(span)) return 1;
     double step = std::pow(10.0, std::floor(std::log10(span / most)));
+    if (!(step > 0) || !std::isfinite(step)) return span / most; // beyond a power of ten's range
     for (;;) {
         for (double factor : {1.0, 2.0, 5.0})
             if (span / (step * factor) <= most) return step * factor;
@@ -128,21 +181,21 @@ void chart_draw(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequ
     std::vector<LegendEntry> legend;
     for (size_t r = 0; r < runs.size(); ++r)
         for (const PlotSeries& series : runs[r].series)
-            legend.push_back({runs[r].label, series.name, series_colour(series),
+            legend.push_back({cp437_text(runs[r].label), cp437_text(series.name),
+                              series_colour(series),
                               series_width(series), r});
-    // Many entries (--all-series of several runs) take three columns of the small font, so that
-    // the axes keep most of the picture.
-    const int legendColumns = legend.size() > 16 ? 3 : legend.size() > 4 ? 2 : 1;
-    const int legendRows = static_cast<int>((legend.size() + legendColumns - 1) / legendColumns);
-    const int legendScale = legendRows > 8 ? 1 : textScale;
+    const LegendLayout layout = legend_layout(static_cast<int>(legend.size()));
+    const int legendColumns = layout.columns;
+    const int legendRows = layout.rows;
+    const int legendScale = layout.scale;
     const int legendLine = 16 * legendScale;
-    const int legendHeight = legendRows * legendLine + 16;
+    const int legendHeight = layout.height;
 
     Frame frame;
     frame.left = marginLeft;
     frame.top = marginTop;
     frame.right = chartWidth - marginRight;
-    frame.bottom = chartHeight - legendHeight - 2 * lineHeight - 24;
+    frame.bottom = frame_bottom(legendHeight);
 
     // Time: from the first to the last sample of all runs, or as asked.
     double lastMinutes = 0, highest = 0;
@@ -164,14 +217,17 @@ void chart_draw(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequ
         if (frame.x1 <= frame.x0) frame.x1 = frame.x0 + 1;
     }
     if (request.unit == PlotUnit::faOverFi && highest <= 1) highest = 1;
+    highest = std::min(highest, 1e300); // a ratio to almost nothing: the scale stays finite
     const double yStep = nice_step(highest > 0 ? highest : 1, 8);
     frame.y1 = std::ceil((highest > 0 ? highest : 1) / yStep - 1e-9) * yStep;
     if (frame.y1 < highest * 1.02) frame.y1 += yStep; // room above the highest curve
 
     // Grid and numbers.
+    // Counted by whole steps: near the longest run's end an added step can be lost in rounding.
     const double xStep = nice_step(frame.x1 - frame.x0, 10);
-    for (double m = std::ceil(frame.x0 / xStep - 1e-9) * xStep; m <= frame.x1 + xStep * 1e-6;
-         m += xStep) {
+    const double firstX = std::ceil(frame.x0 / xStep - 1e-9);
+    for (int k = 0; k <= 20 && (firstX + k) * xStep <= frame.x1 + xStep * 1e-6; ++k) {
+        const double m = (firstX + k) * xStep;
         const int px = static_cast<int>(std::lround(frame.x(m)));
         canvas_fill(canvas, px, frame.top, px + 1, frame.bottom, gridColour);
         canvas_fill(canvas, px - 1, frame.bottom, px + 1, frame.bottom + 10, axisColour);
@@ -179,7 +235,8 @@ void chart_draw(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequ
         canvas_text(canvas, px - canvas_text_width(text.c_str(), textScale) / 2, frame.bottom + 14,
                     text.c_str(), textColour, textScale);
     }
-    for (double v = 0; v <= frame.y1 + yStep * 1e-6; v += yStep) {
+    for (int k = 0; k <= 20 && k * yStep <= frame.y1 + yStep * 1e-6; ++k) {
+        const double v = k * yStep;
         const int py = static_cast<int>(std::lround(frame.y(v)));
         canvas_fill(canvas, frame.left, py, frame.right, py + 1, gridColour);
         canvas_fill(canvas, frame.left - 10, py - 1, frame.left, py + 1, axisColour);

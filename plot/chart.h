@@ -18,6 +18,8 @@ struct ChartRange {
 
 void chart_draw(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequest& request,
                 const ChartRange& range);
+// The most legend entries (series of all the runs) the picture lays out with room for the axes.
+int chart_most_series();
 // How many values of all the runs lie within the range (NaN cells left out).
 int values_in_range(const std::vector<PlotRun>& runs, const ChartRange& range);
 // The step between axis numbers for a span: 1, 2 or 5 times a power of ten, at most `most`

@@ -4,20 +4,24 @@
 //               [--label TEXT]... [--all-series] [-o FILE.png] RUN.csv...
 //
 // Status 0: the picture was written; 2: a wrong command line or a file that is no saved run
-// (one line on standard error naming the file and the line); 1: the picture cannot be written.
+// (one line on standard error naming the file and the line); 1: the picture cannot be written
+// (or the memory ran out).
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "hosts/common/picture_file.h"
+#include "platform/printable_text.h"
 #include "hosts/common/png_encode.h"
 #include "hosts/common/program_options.h"
 #include "plot/chart.h"
 #include "plot/run_file.h"
+#include "platform/standard_streams.h"
 #include "recorder/recorder.h"
 
 namespace {
@@ -46,7 +50,7 @@ const char plotUsage[] =
     "vapora-plot-NNN.png\n" VAPORA_STANDARD_OPTIONS_USAGE "\n"
     "Exit status:\n"
     "  0            the picture was written\n"
-    "  1            the picture cannot be written\n"
+    "  1            the picture cannot be written, or the memory ran out\n"
     "  2            a bad command line, or a file that is no saved run\n";
 
 [[noreturn]] void fail(int status, const std::string& message) {
@@ -65,6 +69,9 @@ double minutes_argument(const char* option, const char* text) {
     const double value = text ? std::strtod(text, &end) : NAN;
     if (!text || end == text || *end != '\0' || !std::isfinite(value) || value < 0)
         fail_usage(std::string(option) + " needs simulated minutes, a number from 0 up");
+    if (value > plotLongestMinutes)
+        fail_usage(std::string(option) + " " + printable_text(text) +
+                   ": beyond the longest run (71582788 minutes)");
     return value;
 }
 
@@ -135,7 +142,7 @@ void parse_plot_command_line(int argc, char** argv, PlotCommand& command) {
             command.output = next;
             ++i;
         } else {
-            fail_usage("unknown option " + arg);
+            fail_usage("unknown option " + printable_text(arg));
         }
     }
     if (unitOptions > 1) fail_usage("only one of --mac, --pct and --fa-fi");
@@ -155,24 +162,44 @@ void write_plot_picture(const Canvas& canvas, std::string& output) {
     const int error = output.empty() ? write_file_next_free("vapora-plot-", ".png", png, output)
                                      : write_file_new(output.c_str(), png);
     if (error == EEXIST && output.empty())
-        fail(writeStatus, "no free name up to vapora-plot-9999.png");
-    if (error == EEXIST) fail(writeStatus, output + ": exists already; it is not replaced");
+        fail(writeStatus, "the picture cannot be written: " +
+                              no_free_name_text("vapora-plot-", ".png"));
+    if (error == EEXIST)
+        fail(writeStatus, printable_text(output) + ": exists already; it is not replaced");
     if (error != 0)
-        fail(writeStatus, (output.empty() ? std::string("the picture") : output) +
+        fail(writeStatus, (output.empty() ? std::string("the picture") : printable_text(output)) +
                               ": cannot be written: " + std::strerror(error));
+}
+
+// Memory that runs out (a run of millions of rows on a small machine) ends with one line and
+// status 1, not an abort; the line is written without allocating.
+[[noreturn]] void out_of_memory() {
+    std::fputs("vapora-plot: not enough memory to read and draw these runs\n", stderr);
+    std::_Exit(writeStatus);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    standard_streams_open();
+    std::set_new_handler(out_of_memory);
     PlotCommand command;
     parse_plot_command_line(argc, argv, command);
 
+    // What one picture's legend can name: a file beyond it is refused before its values are
+    // read, and so are the runs together.
+    command.request.mostSeries = static_cast<size_t>(chart_most_series());
+    size_t seriesInAll = 0;
     std::vector<PlotRun> runs(command.paths.size());
     for (size_t i = 0; i < command.paths.size(); ++i) {
         std::string error;
         if (!read_plot_run(command.paths[i], command.request, runs[i], error))
             fail(usageStatus, error);
+        seriesInAll += runs[i].series.size();
+        if (seriesInAll > command.request.mostSeries)
+            fail(usageStatus, "too many series for one picture: its legend names at most " +
+                                  std::to_string(command.request.mostSeries) +
+                                  " (fewer runs, or without --all-series)");
         runs[i].label = i < command.labels.size() ? command.labels[i] : base_name(command.paths[i]);
     }
 
@@ -183,6 +210,6 @@ int main(int argc, char** argv) {
     Canvas canvas;
     chart_draw(canvas, runs, command.request, command.range);
     write_plot_picture(canvas, command.output);
-    std::printf("vapora-plot: %s\n", command.output.c_str());
+    std::printf("vapora-plot: %s\n", printable_text(command.output).c_str());
     return 0;
 }

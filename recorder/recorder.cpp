@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "body/body_choice.h"
 #include "model/patient.h"
 #include "model/sim_clock.h"
 #include "model/uptake.h"
 #include "platform/platform.h"
+#include "recorder/run_body.h"
 
 const char* const recordedCompartmentNames[recordedCompartments] = {
     "inspired", "alveolar", "arterial", "venous", "brain", "muscle", "fat"};
@@ -63,6 +65,7 @@ void take_values(RunSample& sample) {
     for (int s = 0; s < seriesCount; ++s)
         for (int c = 0; c < recordedCompartments; ++c)
             sample.values[s][c] = sources[c][s];
+    if (bodyModelChosen) take_body_values(sample.body);
 }
 
 // Full: keep the samples on every second kept tick and double the stride. The events of a

@@ -31,6 +31,16 @@ struct RunPatient {
     float alveolarVentilation = 0;
 };
 
+// What the body model adds to a sample (zero in the classic model): the breathing system, each
+// slot's dial and liquid agent used so far, each series' delivered fraction of its agent.
+struct RunBody {
+    uint8_t circle = 0;
+    float freshGasFlow = 0; // l/min
+    float dial[agentSlots] = {};
+    float delivered[seriesCount] = {};
+    float agentUsedMl[agentSlots] = {};
+};
+
 struct RunSample {
     uint32_t clockSeconds = 0; // simulated seconds since the start, past the clock's wrap
     float inspiredSetting = 0;
@@ -40,6 +50,7 @@ struct RunSample {
     RunPatient patient;
     // Partial pressures as fractions of one atmosphere, by series and compartment.
     float values[seriesCount][recordedCompartments] = {};
+    RunBody body;
 };
 
 // 2048 samples hold 34 simulated minutes at real time, 5.7 hours at X10 and 34 hours at X60

@@ -1,11 +1,14 @@
 #include "recorder/run_csv.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "display/font.h"
 #include "model/patient.h"
 #include "recorder/recorder.h"
+#include "recorder/run_body.h"
 
 namespace {
 
@@ -85,72 +88,53 @@ std::string displayed_text(const DisplayedAgents& displayed, const RunCsvSeries&
     std::string text;
     for (const DisplayedEntry& entry : displayed.entries) {
         if (entry.agent == 0) break;
-        const int s = entry_series(entry);
         if (!text.empty()) text += '|';
+        const int s = entry_series(entry);
         if (s >= 0 && s < seriesCount) text += series.names[s];
     }
     return text;
 }
 
-RunCsvSeries series_now() {
-    RunCsvSeries series;
-    for (int s = 0; s < seriesCount; ++s) {
-        recorder_series_name(s, series.names[s], sizeof series.names[s]);
-        series.mac[s] = agentTable[s % agentSlots].mac;
-    }
-    return series;
+bool same_letters(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }
 
-void append_header(const RunCsvLayout& layout, const RunCsvSeries& series, std::string& out) {
-    out.clear();
-    for (const char* column : fixedColumns)
-        append_text(out, column);
-    for (int i = 0; i < layout.count; ++i) {
-        const char* name = series.names[layout.series[i]];
-        for (const char* compartment : recordedCompartmentNames)
-            for (const char* unit : {"pct", "mac"}) {
-                const std::string column = std::string(name) + "_" + compartment + "_" + unit;
-                append_text(out, column.c_str());
-            }
+// The user agent's name as the file gives it: UTF-8, no `|` (which separates the displayed
+// series), never the name of another series nor one that reads as a series with nitrous oxide,
+// and never a formula to a spreadsheet.
+std::string user_agent_csv_name(const char* typed) {
+    std::string name;
+    for (const char* c = typed; *c; ++c) {
+        const uint32_t codePoint = cp437_to_unicode(static_cast<uint8_t>(*c));
+        append_utf8(name, codePoint == '|' ? '/' : codePoint);
     }
-    append_text(out, "events");
-    append_text(out, "displayed");
-    out += lineEnd;
-}
-
-void append_row(const RunCsvLayout& layout, const RunCsvSeries& series, const RunSample& sample,
-                std::string& out) {
-    out.clear();
-    append_format(out, "%.9g", sample.clockSeconds / 60.0);
-    append_format(out, "%.1f", static_cast<double>(sample.inspiredSetting) * 100.0);
-    append_format(out, "%.0f", sample.speedFactor);
-    append_patient(sample.patient, out);
-    for (int i = 0; i < layout.count; ++i) {
-        const int s = layout.series[i];
-        const double mac = series.mac[s];
-        for (int c = 0; c < recordedCompartments; ++c) {
-            const double value = sample.values[s][c];
-            append_format(out, "%.9g", value * 100.0);
-            append_format(out, "%.9g", mac > 0 ? value * 100.0 / mac : NAN);
-        }
-    }
-    append_text(out, events_text(sample.events).c_str());
-    append_text(out, displayed_text(sample.displayed, series).c_str());
-    out += lineEnd;
-}
-
-void append_file(const RunCsvLayout& layout, const RunCsvSeries& series, const RunRecord& record,
-                 std::vector<uint8_t>& bytes) {
-    std::string line;
-    append_header(layout, series, line);
-    bytes.assign(line.begin(), line.end());
-    for (int i = 0; i < record.count; ++i) {
-        append_row(layout, series, record.samples[i], line);
-        bytes.insert(bytes.end(), line.begin(), line.end());
-    }
+    bool mimics =
+        name.empty() || (name.size() >= 4 && same_letters(name.substr(name.size() - 4), "+N2O"));
+    for (int agent = 1; agent < agentSlots; ++agent)
+        if (agentNames[agent] && same_letters(name, agentNames[agent])) mimics = true;
+    if (mimics) name += name.empty() ? "User agent" : " (user agent)";
+    // A cell that begins with one of these is a formula to a spreadsheet; a leading apostrophe
+    // makes it text, as the spreadsheets' own advice has it.
+    if (std::strchr("=+-@", name[0])) name.insert(0, 1, '\'');
+    return name;
 }
 
 } // namespace
+
+std::string run_csv_series_name(int series) {
+    const int slot = series % agentSlots;
+    std::string name;
+    if (slot == agentSlots - 1)
+        name = user_agent_csv_name(agentNames[slot + 1] ? agentNames[slot + 1] : "");
+    else
+        name = agentNames[slot + 1];
+    return series >= agentSlots ? name + "+N2O" : name;
+}
 
 void append_csv_field(std::string& out, const char* text) {
     if (!std::strpbrk(text, ",\"\r\n")) {
@@ -172,23 +156,88 @@ RunCsvLayout run_csv_layout() {
 }
 
 void append_run_csv_header(const RunCsvLayout& layout, std::string& out) {
-    append_header(layout, series_now(), out);
+    out.clear();
+    for (const char* column : fixedColumns)
+        append_text(out, column);
+    for (int i = 0; i < layout.count; ++i) {
+        const std::string series = run_csv_series_name(layout.series[i]);
+        for (const char* compartment : recordedCompartmentNames)
+            for (const char* unit : {"pct", "mac"}) {
+                const std::string name = series + "_" + compartment + "_" + unit;
+                append_text(out, name.c_str());
+            }
+    }
+    append_text(out, "events");
+    append_text(out, "displayed");
+    append_body_header(layout, out);
+    out += lineEnd;
 }
+
+namespace {
+
+RunCsvSeries series_now() {
+    RunCsvSeries series;
+    for (int s = 0; s < seriesCount; ++s) {
+        series.names[s] = run_csv_series_name(s);
+        series.mac[s] = agentTable[s % agentSlots].mac;
+    }
+    return series;
+}
+
+// One row from the sample and the series' names and MACs alone (the body columns read the
+// sample and the model chosen at start-up).
+void append_row(const RunCsvLayout& layout, const RunCsvSeries& series, const RunSample& sample,
+                std::string& out) {
+    out.clear();
+    append_format(out, "%.9g", sample.clockSeconds / 60.0);
+    append_format(out, "%.1f", static_cast<double>(sample.inspiredSetting) * 100.0);
+    append_format(out, "%.0f", sample.speedFactor);
+    append_patient(sample.patient, out);
+    for (int i = 0; i < layout.count; ++i) {
+        const int s = layout.series[i];
+        const double mac = series.mac[s];
+        for (int c = 0; c < recordedCompartments; ++c) {
+            const double value = sample.values[s][c];
+            append_format(out, "%.9g", value * 100.0);
+            append_format(out, "%.9g", mac > 0 ? value * 100.0 / mac : NAN);
+        }
+    }
+    append_text(out, events_text(sample.events).c_str());
+    append_text(out, displayed_text(sample.displayed, series).c_str());
+    append_body_row(layout, sample, out);
+    out += lineEnd;
+}
+
+void append_file(const RunCsvLayout& layout, const std::string& header, const RunCsvSeries& series,
+                 const RunRecord& record, std::vector<uint8_t>& bytes) {
+    bytes.assign(header.begin(), header.end());
+    std::string line;
+    for (int i = 0; i < record.count; ++i) {
+        append_row(layout, series, record.samples[i], line);
+        bytes.insert(bytes.end(), line.begin(), line.end());
+    }
+}
+
+} // namespace
 
 void append_run_csv_row(const RunCsvLayout& layout, int index, std::string& out) {
     append_row(layout, series_now(), runRecord.samples[index], out);
 }
 
 void run_csv_bytes(std::vector<uint8_t>& bytes) {
-    append_file(run_csv_layout(), series_now(), runRecord, bytes);
+    const RunCsvLayout layout = run_csv_layout();
+    std::string header;
+    append_run_csv_header(layout, header);
+    append_file(layout, header, series_now(), runRecord, bytes);
 }
 
 void run_csv_source_take(RunCsvSource& source) {
     source.layout = run_csv_layout();
+    append_run_csv_header(source.layout, source.header);
     source.series = series_now();
     source.record = runRecord;
 }
 
 void run_csv_bytes_of(const RunCsvSource& source, std::vector<uint8_t>& bytes) {
-    append_file(source.layout, source.series, source.record, bytes);
+    append_file(source.layout, source.header, source.series, source.record, bytes);
 }

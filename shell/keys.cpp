@@ -1,5 +1,7 @@
 #include "shell/keys.h"
 
+#include "body/body_choice.h"
+#include "display/body_line.h"
 #include "display/clock_readout.h"
 #include "display/graphics.h"
 #include "display/pages.h"
@@ -11,6 +13,7 @@
 #include "model/sim_clock.h"
 #include "model/uptake.h"
 #include "platform/platform.h"
+#include "shell/body_run.h"
 #include "shell/simulation.h"
 
 namespace {
@@ -72,6 +75,7 @@ int16_t key_dispatch() {
         case keypadUp:
         case extended_key(scanUp):
             activeMenuKey = noActiveMenu;
+            if (bodyModelChosen && !body_run_raise_allowed()) break;
             if (!simulationRunning && displayedAgents.displayedCount != 0) start_simulation();
             raise_inspired_setting();
             result = 1;
@@ -106,6 +110,12 @@ int16_t key_dispatch() {
             activeMenuKey = menuKeyPatient;
             patient_editor();
             if (simulationRunning) compute_time_constants();
+            break;
+        case menuKeySystem:
+            if (!bodyModelChosen) break; // the classic model has no breathing system
+            activeMenuKey = menuKeySystem;
+            system_editor();
+            draw_body_system_line();
             break;
         case menuKeyClock:
             activeMenuKey = menuKeyClock;

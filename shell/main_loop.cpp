@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "body/body_choice.h"
+#include "display/body_line.h"
 #include "display/digits.h"
 #include "display/graphics.h"
 #include "display/pages.h"
@@ -13,6 +15,7 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "recorder/recorder.h"
+#include "shell/body_run.h"
 #include "shell/keys.h"
 #include "shell/simulation.h"
 
@@ -51,8 +54,10 @@ void vapora_main() {
     init_screen();
     detect_machine();
     init_n2o_decay_rate();
+    if (bodyModelChosen) body_run_install();
     load_digit_images();
     draw_pages();
+    if (bodyModelChosen) draw_body_system_line();
     // With no key waiting the agent menu is the first thing the user sees.
     if (!console_key_waiting()) console_push_back(menuKeyAgent);
     allocate_histories();
@@ -69,7 +74,14 @@ void vapora_main() {
                 recomputeNeeded = 0;
             }
             step_uptake();
-            if (plotDue) plot_pass();
+            if (plotDue) {
+                plot_pass();
+                // What a circle lets the patient inspire moves between key presses.
+                if (bodyModelChosen) {
+                    draw_bar_column(1, uptake.inspired);
+                    draw_body_system_line();
+                }
+            }
             recorder_pass_end(); // a sample when the clock has moved
         }
         // The loop itself never waits; the host may, until a key comes or the next step is due.

@@ -1,5 +1,6 @@
 #include "shell/simulation.h"
 
+#include "body/body_choice.h"
 #include "display/clock_readout.h"
 #include "display/graphics.h"
 #include "display/pages.h"
@@ -10,6 +11,7 @@
 #include "model/sim_clock.h"
 #include "model/uptake.h"
 #include "platform/platform.h"
+#include "shell/body_run.h"
 
 double modelMinutes = 0;
 
@@ -66,6 +68,7 @@ void simulation_reset() {
 }
 
 void start_simulation() {
+    if (bodyModelChosen) body_run_start();
     compute_mac_scales();
     apply_size_factor();
     compute_time_constants();
@@ -116,7 +119,10 @@ void step_uptake() {
     const double stepMinutes = step_length();
     const float dt = static_cast<float>(stepMinutes);
     const float boost = n2o_boost();
-    if (!advance_uptake(dt, boost)) report_calculation_failure();
+    if (bodyModelChosen)
+        body_run_step(stepMinutes);
+    else if (!advance_uptake(dt, boost))
+        report_calculation_failure();
     modelMinutes += stepMinutes;
 }
 

@@ -137,6 +137,13 @@ def episode_patient(rng, script):
     script.key(rng.choice(["enter", "esc"]))
 
 
+def episode_system(rng, script):
+    # The body model's breathing system dialog (s does nothing in the classic model).
+    script.key(rng.choice(["s", "S"]))
+    keys_from(rng, script, EDITOR_KEYS, 1, 40)
+    script.key(rng.choice(["enter", "esc"]))
+
+
 def episode_calculation_failure(rng, script):
     # Minute volume 2.0 at 20 breaths/min from the defaults, once the simulation runs (the
     # editor then opens on Cardiac output): no alveolar ventilation left.
@@ -217,11 +224,20 @@ EPISODES = [(episode_dose, 10), (episode_page, 8), (episode_wait, 14), (episode_
             (episode_exit, 2), (episode_noise, 4), (episode_calculation_failure, 0.5)]
 
 
+# The model the runs use (--model): the body model's runs start with a model line and also
+# open its breathing system dialog; the classic runs are as they always were.
+MODEL = "classic"
+
+
 def generate(seed, run, keys):
     """The script of one run and whether it plans an allocation failure."""
     rng = random.Random("vapora-fuzz-%s-%d" % (seed, run))
     script = Script()
     plans_failure = False
+    episodes = EPISODES
+    if MODEL == "body":
+        script.line("model body")
+        episodes = EPISODES + [(episode_system, 5)]
     if rng.random() < 0.5:  # a machine without the fast flag: Time X20 instead of X60
         script.line(rng.choice(["machine coprocessor=0 speedcount=100", "machine model=0xFE"]))
     if rng.random() < 0.05:  # start-up itself: the digit file and the histories
@@ -235,9 +251,9 @@ def generate(seed, run, keys):
             script.line("fail-alloc %d" % rng.randint(1, 40))
             plans_failure = True
             failure_at = -1
-        total = sum(weight for _, weight in EPISODES)
+        total = sum(weight for _, weight in episodes)
         pick = rng.uniform(0, total)
-        for episode, weight in EPISODES:
+        for episode, weight in episodes:
             pick -= weight
             if pick <= 0:
                 episode(rng, script)
@@ -375,7 +391,10 @@ def main():
     parser.add_argument("--keys", type=int, default=3000, help="keys per run")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--timeout", type=int, default=300, help="seconds per run")
+    parser.add_argument("--model", choices=["classic", "body"], default="classic")
     args = parser.parse_args()
+    global MODEL
+    MODEL = args.model
     if not args.runs and not args.total_keys:
         args.runs = 20
     args.work = os.path.abspath(args.work)  # a restarted driver runs in the data directory
@@ -383,8 +402,9 @@ def main():
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(os.path.join(args.work, "scripts"))
     os.makedirs(os.path.join(args.work, "data"))
-    for name in ("test.tst", "vapora.txt"):
-        shutil.copy(os.path.join(args.data, name), os.path.join(args.work, "data"))
+    for name in ("test.tst", "vapora.txt", "vapora-body.txt"):
+        if name != "vapora-body.txt" or os.path.exists(os.path.join(args.data, name)):
+            shutil.copy(os.path.join(args.data, name), os.path.join(args.work, "data"))
 
     started = time.monotonic()
     results = []

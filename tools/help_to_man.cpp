@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/standard_streams.h"
+
 namespace {
 
 enum class Block { none, tagged, plain };
@@ -211,6 +213,7 @@ bool convert(const std::vector<std::string>& lines, const std::string& version,
 } // namespace
 
 int main(int argc, char** argv) {
+    standard_streams_open();
     if (argc < 6) {
         std::fprintf(stderr, "usage: help-to-man HELP NAME VERSION DATE OUT [SEE_ALSO...]\n");
         return 2;

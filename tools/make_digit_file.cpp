@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "display/font.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ bool write_digit_file(const char* path) {
 
 #ifndef MAKE_DIGIT_FILE_NO_MAIN
 int main(int argc, char** argv) {
+    standard_streams_open();
     if (argc != 2) {
         std::fprintf(stderr, "usage: make-digit-file OUT\n");
         return 2;

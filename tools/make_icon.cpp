@@ -8,8 +8,10 @@
 
 #include "hosts/common/icon.h"
 #include "hosts/common/picture_file.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
+    standard_streams_open();
     const int size = argc == 3 ? std::atoi(argv[1]) : 0;
     if (size < iconMinSize || size > iconMaxSize) {
         std::fprintf(stderr, "usage: make-icon SIZE FILE (SIZE from %d to %d)\n", iconMinSize,

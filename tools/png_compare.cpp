@@ -3,6 +3,8 @@
 // cannot be read or the sizes differ.
 #include <cstdio>
 
+#include "platform/standard_streams.h"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -39,6 +41,7 @@ unsigned long rgb_at(const Image& image, long index) {
 } // namespace
 
 int main(int argc, char** argv) {
+    standard_streams_open();
     if (argc != 3) {
         std::fprintf(stderr, "usage: png-compare ACTUAL EXPECTED\n");
         return 2;

@@ -49,7 +49,7 @@ for name in "${names[@]}"; do
         cp "$replay" "$work-bin/"
         replay="$work-bin/vapora-replay"
     else
-        cp "$build/test.tst" "$build/vapora.txt" "$work/"
+        cp "$build/test.tst" "$build/vapora.txt" "$build/vapora-body.txt" "$work/"
     fi
 
     status=0

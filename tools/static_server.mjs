@@ -14,6 +14,7 @@ const types = {
   '.css': 'text/css; charset=utf-8',
   '.txt': 'text/plain; charset=utf-8',
   '.png': 'image/png',
+  '.json': 'application/json',
 };
 
 // Serves DIR on 127.0.0.1 at PORT; resolves to the server once it listens.

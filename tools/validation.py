@@ -4,7 +4,10 @@
 Runs docs/figures/validation.script in vapora-replay (every agent at 1 MAC, default patient,
 Time X10), reads the run it saves as CSV and writes the two tables of FA/FI (alveolar over
 inspired) into docs/validation.md between its table markers, and the pictures
-docs/figures/validation-fa-fi*.png with vapora-plot --fa-fi.
+docs/figures/validation-fa-fi*.png with vapora-plot --fa-fi. Then the same for the body model:
+docs/figures/validation-body.script (model body; 30 minutes of wash-in, 10 of washout), its
+tables against the human studies and docs/figures/validation-body-compared.png, the two models'
+runs in one picture. A body-model figure outside the published one's tolerance is an error.
 
 Every figure of the tables is checked against the `state` lines the same run prints: the CSV
 row at that minute and the state at that minute must give the same FA/FI to the digits shown.
@@ -45,20 +48,39 @@ YASUDA_ISOFLURANE_N2O = {1: 0.44, 3: 0.53, 5: 0.58, 10: 0.65, 15: 0.68, 20: 0.70
 COWLES_ETHER = {10: 0.144}
 
 
+# The body model: its agents, the minutes of its tables, the human studies' figures.
+BODY_SCRIPT = os.path.join(ROOT, "docs", "figures", "validation-body.script")
+BODY_BEGIN = "<!-- body model tables: made by tools/validation.py, do not edit -->"
+BODY_END = "<!-- end of body model tables -->"
+BODY_PICTURE = "validation-body-compared.png"
+BODY_AGENTS = ["Nitrous oxide", "Desflurane", "Sevoflurane", "Isoflurane", "Halothane",
+               "Enflurane", "Diethyl ether"]
+BODY_MINUTES = [1, 2, 3, 5, 10, 15, 20, 30]
+WASHOUT_START, WASHOUT_AT = 30, 35
+# Yasuda et al., Anesth Analg 1991;72:316 (sevoflurane, isoflurane) and Anesthesiology
+# 1991;74:489 (desflurane, isoflurane): FA/FI at 30 minutes and FA/FA0 five minutes into washout.
+YASUDA_30 = {"Desflurane": 0.90, "Sevoflurane": 0.85, "Isoflurane": 0.73}
+YASUDA_WASHOUT_5 = {"Desflurane": 0.14, "Sevoflurane": 0.157, "Isoflurane": 0.22}
+TOLERANCE_30, TOLERANCE_WASHOUT, TOLERANCE_CURVE = 0.03, 0.05, 0.05
+# Solubility's order at 5 minutes, the least soluble first.
+BODY_ORDER = ["Nitrous oxide", "Desflurane", "Sevoflurane", "Isoflurane", "Enflurane",
+              "Halothane", "Diethyl ether"]
+
+
 def fail(message):
     print("validation: " + message, file=sys.stderr)
     sys.exit(1)
 
 
-def run_program(build, work):
+def run_program(build, work, script=SCRIPT, saved="validation.csv"):
     for name in ("test.tst", "vapora.txt"):
         shutil.copy(os.path.join(build, name), work)
-    done = subprocess.run([os.path.join(build, "vapora-replay"), "--dir", work, SCRIPT],
+    done = subprocess.run([os.path.join(build, "vapora-replay"), "--dir", work, script],
                           capture_output=True, text=True)
     if done.returncode != 0:
         fail("vapora-replay ended with %d: %s" % (done.returncode, done.stderr.strip()))
     states = replay_states(done.stdout.splitlines())
-    with open(os.path.join(work, "validation.csv"), newline="") as f:
+    with open(os.path.join(work, saved), newline="") as f:
         rows = list(csv.DictReader(f))
     return states, rows
 
@@ -67,14 +89,14 @@ def series_name(agent, n2o):
     return agent + ("+N2O" if n2o else "")
 
 
-def fa_fi_from_csv(rows):
+def fa_fi_from_csv(rows, agents=AGENTS, minutes=MINUTES):
     """{(minute, series name): FA/FI} from the saved run's rows at whole minutes."""
     table = {}
     for row in rows:
         minute = float(row["time_min"])
-        if minute not in MINUTES:
+        if minute not in minutes:
             continue
-        for agent in AGENTS:
+        for agent in agents:
             for n2o in (False, True):
                 name = series_name(agent, n2o)
                 inspired = float(row[name + "_inspired_pct"])
@@ -82,12 +104,13 @@ def fa_fi_from_csv(rows):
     return table
 
 
-def fa_fi_from_states(states):
+def fa_fi_from_states(states, agents=AGENTS):
     table = {}
     for state in states:
-        h, m, s = (int(v) for v in state["clock"].split(":"))
-        minute = h * 60 + m
-        for slot, agent in enumerate(AGENTS):
+        minute = state_minute(state)
+        if state["inspired"][0] == 0:
+            continue  # washout: no FA/FI
+        for slot, agent in enumerate(agents):
             for n2o in (False, True):
                 series = slot + 8 * n2o
                 table[(minute, series_name(agent, n2o))] = (
@@ -99,9 +122,14 @@ def fmt(value):
     return "%.3f" % value
 
 
-def check_against_states(from_csv, from_states):
-    for minute in MINUTES:
-        for agent in AGENTS:
+def state_minute(state):
+    h, m, _ = (int(v) for v in state["clock"].split(":"))
+    return h * 60 + m
+
+
+def check_against_states(from_csv, from_states, agents=AGENTS, minutes=MINUTES):
+    for minute in minutes:
+        for agent in agents:
             for n2o in (False, True):
                 key = (minute, series_name(agent, n2o))
                 if key not in from_csv:
@@ -202,6 +230,59 @@ def whatif_table():
     return "\n".join(lines) + "\n"
 
 
+def washout_from_states(states):
+    """{agent: FA/FA0} five minutes into washout, each agent alone."""
+    alveolar = {state_minute(state): state["alveolar"] for state in states}
+    for minute in (WASHOUT_START, WASHOUT_AT):
+        if minute not in alveolar:
+            fail("no state of the body model's run at %d minutes" % minute)
+    return {agent: alveolar[WASHOUT_AT][slot] / alveolar[WASHOUT_START][slot]
+            for slot, agent in enumerate(BODY_AGENTS)}
+
+
+def body_tables(fa_fi, washout, problems):
+    """The body model's tables; every figure outside its published tolerance joins problems."""
+    def compared(model, published, tolerance, what):
+        difference = model - published
+        if abs(difference) > tolerance:
+            problems.append("%s: %.3f against %.3f (more than %.2f apart)"
+                            % (what, model, published, tolerance))
+        return "%s | %.3f | %+.3f" % (fmt(model), published, difference)
+
+    lines = ["Against the human studies (each agent alone in oxygen, high fresh gas flow):", "",
+             "| agent | FA/FI at 30 min | Yasuda 1991 | difference | FA/FA0 5 min into washout"
+             " | Yasuda 1991 | difference |", "|---|---:|---:|---:|---:|---:|---:|"]
+    for agent in YASUDA_30:
+        lines.append("| %s | %s | %s |" % (
+            agent, compared(fa_fi[(30, agent)], YASUDA_30[agent], TOLERANCE_30,
+                            agent + " FA/FI at 30 min"),
+            compared(washout[agent], YASUDA_WASHOUT_5[agent], TOLERANCE_WASHOUT,
+                     agent + " FA/FA0 at 5 min of washout")))
+    lines += ["", "FA/FI of each agent alone in oxygen, with the human isoflurane curve beside"
+              " isoflurane alone and in 65 % nitrous oxide:", "",
+              "| minute | " + " | ".join(BODY_AGENTS) + " | isoflurane + N2O"
+              " | isoflurane, Yasuda 1991 | difference, alone | difference, + N2O |",
+              "|---:|" + "---:|" * (len(BODY_AGENTS) + 4)]
+    for minute in BODY_MINUTES:
+        cells = [fmt(fa_fi[(minute, agent)]) for agent in BODY_AGENTS]
+        with_n2o = fa_fi[(minute, series_name("Isoflurane", True))]
+        published, alone, carried = "", "", ""
+        if minute in YASUDA_ISOFLURANE_N2O:
+            human = YASUDA_ISOFLURANE_N2O[minute]
+            published = "%.2f" % human
+            alone = compared(fa_fi[(minute, "Isoflurane")], human, TOLERANCE_CURVE,
+                             "isoflurane alone at %d min" % minute).split(" | ")[2]
+            carried = "%+.3f" % (with_n2o - human)
+        lines.append("| %d | %s | %s | %s | %s | %s |" % (
+            minute, " | ".join(cells), fmt(with_n2o), published, alone, carried))
+    order = sorted(BODY_AGENTS, key=lambda agent: -fa_fi[(5, agent)])
+    if order != BODY_ORDER:
+        problems.append("the order at 5 minutes is " + " > ".join(order))
+    lines += ["", "The order at 5 minutes: " + " > ".join(
+        "%s %s" % (agent, fmt(fa_fi[(5, agent)])) for agent in order) + "."]
+    return "\n".join(lines) + "\n"
+
+
 def replace_between(doc, begin, end, text):
     start = doc.find(begin)
     stop = doc.find(end)
@@ -215,14 +296,15 @@ def replace_tables(doc, text):
     return replace_between(doc, WHATIF_BEGIN, WHATIF_END, whatif_table())
 
 
-def draw_picture(build, work, picture, options):
+def draw_picture(build, work, picture, options, runs=None):
     plot = os.path.join(build, "vapora-plot")
     if not os.path.exists(plot):
         fail("no vapora-plot in " + build)
     if os.path.exists(picture):
         os.remove(picture)  # vapora-plot never replaces a picture
-    done = subprocess.run([plot, "--fa-fi", "--to", "60", "-o", picture] + options
-                          + ["--label", "", os.path.join(work, "validation.csv")],
+    if runs is None:
+        runs = ["--to", "60", "--label", "", os.path.join(work, "validation.csv")]
+    done = subprocess.run([plot, "--fa-fi", "-o", picture] + options + runs,
                           capture_output=True, text=True)
     if done.returncode != 0:
         fail("vapora-plot ended with %d: %s" % (done.returncode, done.stderr.strip()))
@@ -240,24 +322,39 @@ def main():
         from_csv = fa_fi_from_csv(rows)
         check_against_states(from_csv, fa_fi_from_states(states))
         text = tables(from_csv)
+        body_work = os.path.join(work, "body")
+        os.mkdir(body_work)
+        body_states, body_rows = run_program(build, body_work, BODY_SCRIPT, "validation-body.csv")
+        body_fa_fi = fa_fi_from_csv(body_rows, BODY_AGENTS, BODY_MINUTES)
+        check_against_states(body_fa_fi, fa_fi_from_states(body_states, BODY_AGENTS),
+                             BODY_AGENTS, BODY_MINUTES)
+        problems = []
+        body_text = body_tables(body_fa_fi, washout_from_states(body_states), problems)
         with open(DOC) as f:
             doc = f.read()
-        fresh = replace_tables(doc, text)
+        fresh = replace_between(replace_tables(doc, text), BODY_BEGIN, BODY_END, body_text)
+        # Both models' runs in one picture, each with the series it displays.
+        body_runs = ["--to", "30", "--label", "classic", os.path.join(work, "validation.csv"),
+                     "--label", "body", os.path.join(body_work, "validation-body.csv")]
+        pictures = [(name, options, None) for name, options in PICTURES]
+        pictures.append((BODY_PICTURE, [], body_runs))
+        for problem in problems:
+            print("validation: body model: " + problem, file=sys.stderr)
         if not args.check:
             if fresh != doc:
                 with open(DOC, "w") as f:
                     f.write(fresh)
-            for name, options in PICTURES:
-                draw_picture(build, work, os.path.join(FIGURES, name), options)
-            return 0
-        status = 0
+            for name, options, runs in pictures:
+                draw_picture(build, work, os.path.join(FIGURES, name), options, runs)
+            return 1 if problems else 0
+        status = 1 if problems else 0
         if fresh != doc:
             print("validation: the tables of docs/validation.md are not what the program gives"
                   " now; run tools/validation.py", file=sys.stderr)
             status = 1
-        for name, options in PICTURES:
+        for name, options, runs in pictures:
             fresh_picture = os.path.join(work, name)
-            draw_picture(build, work, fresh_picture, options)
+            draw_picture(build, work, fresh_picture, options, runs)
             compare = subprocess.run([os.path.join(build, "png-compare"), fresh_picture,
                                       os.path.join(FIGURES, name)],
                                      capture_output=True, text=True)

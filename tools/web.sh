@@ -50,13 +50,12 @@ done
 if [ -d /usr/share/nodejs ]; then
     export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 fi
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_COMPILE_WARNING_AS_ERROR="${VAPORA_WERROR:-OFF}" >/dev/null
-fi
-cmake --build "$build" -j"$(nproc)" --target vapora-web
+# Configured every time, so that a build folder from before a new target still knows it.
+emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR="${VAPORA_WERROR:-OFF}" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target vapora-site
 site="$build/site"
-echo "web.sh: the page is in $site (vapora.html, vapora.js, vapora.wasm)"
+echo "web.sh: the page is in $site (vapora.html, vapora.js, vapora.wasm, its manifest, icons and service worker)"
 [ "$serve" = 1 ] || exit 0
 
 echo "web.sh: open http://127.0.0.1:$port/vapora.html (Ctrl+C stops the server)"

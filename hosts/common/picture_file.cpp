@@ -127,6 +127,11 @@ int write_file_next_free(const char* prefix, const char* suffix, const std::vect
     return EEXIST;
 }
 
+std::string no_free_name_text(const char* prefix, const char* suffix) {
+    return std::string("no free name is left: every one from ") + prefix + "000" + suffix +
+           " to " + prefix + std::to_string(lastNumber) + suffix + " is taken";
+}
+
 int write_png_file(const char* path, const uint8_t* rgb, int width, int height) {
     std::vector<uint8_t> png;
     if (!encode_png(rgb, width, height, png)) return ENOMEM;

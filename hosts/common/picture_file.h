@@ -20,6 +20,9 @@ int write_file_new(const char* path, const std::vector<uint8_t>& bytes);
 // the errno value of the step that failed (EEXIST when every number up to 9999 is taken).
 int write_file_next_free(const char* prefix, const char* suffix, const std::vector<uint8_t>& bytes,
                          std::string& name);
+// What to say when write_file_next_free found every name taken: "no free name is left: every
+// one from vapora-000.png to vapora-9999.png is taken".
+std::string no_free_name_text(const char* prefix, const char* suffix);
 
 // The page's RGB picture encoded as PNG, written by write_file_replacing; ENOMEM when it cannot
 // be encoded.

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/printable_text.h"
 
 bool is_help_option(const char* argument) {
     return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
@@ -46,9 +49,9 @@ void answer_program_options(int argc, char** argv, const char* program, const ch
     const char* argument = argv[1];
     if (is_help_option(argument)) std::exit(print_help(program, usage));
     if (is_version_option(argument)) std::exit(print_version(program));
-    char message[256] = {};
-    std::snprintf(message, sizeof message, "%s %s",
-                  argument[0] == '-' ? "unknown option" : "unexpected argument", argument);
-    print_usage_error(program, message, usage);
+    const std::string message =
+        std::string(argument[0] == '-' ? "unknown option " : "unexpected argument ") +
+        printable_text(argument);
+    print_usage_error(program, message.c_str(), usage);
     std::exit(usageStatus);
 }

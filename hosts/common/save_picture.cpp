@@ -11,5 +11,5 @@ int save_next_picture(const PageCopy& copy, std::string& name) {
     name.clear();
     std::vector<uint8_t> png;
     if (!page_copy_png(copy, png)) return ENOMEM;
-    return write_file_next_free("vapora-", ".png", png, name);
+    return write_file_next_free(pictureNamePrefix, pictureNameSuffix, png, name);
 }

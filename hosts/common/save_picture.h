@@ -9,3 +9,5 @@ struct PageCopy;
 // vapora-NNN.png in the current directory, never replacing a file. The name goes into name.
 // 0, or the errno value of the step that failed. It reads nothing but the copy.
 int save_next_picture(const PageCopy& copy, std::string& name);
+constexpr const char* pictureNamePrefix = "vapora-";
+constexpr const char* pictureNameSuffix = ".png";

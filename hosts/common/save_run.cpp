@@ -16,5 +16,5 @@ int save_next_run(const RunCsvSource& source, std::string& name) {
     } catch (const std::bad_alloc&) {
         return ENOMEM;
     }
-    return write_file_next_free("vapora-run-", ".csv", bytes, name);
+    return write_file_next_free(runNamePrefix, runNameSuffix, bytes, name);
 }

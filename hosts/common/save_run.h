@@ -10,3 +10,5 @@ struct RunCsvSource;
 // directory, never replacing a file. The name goes into name. 0, or the errno value of the step
 // that failed. It reads nothing but source.
 int save_next_run(const RunCsvSource& source, std::string& name);
+constexpr const char* runNamePrefix = "vapora-run-";
+constexpr const char* runNameSuffix = ".csv";

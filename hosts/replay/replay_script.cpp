@@ -5,70 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "hosts/replay/replay_printable.h"
-#include "platform/keymap.h"
-
-// ---- key names ------------------------------------------------------------------------------
-
-namespace {
-
-struct NamedKey {
-    const char* name;
-    uint16_t word;
-};
-
-constexpr NamedKey namedKeys[] = {
-    {"up", keyWordUp},
-    {"down", keyWordDown},
-    {"left", keyWordLeft},
-    {"right", keyWordRight},
-    {"enter", keyWordEnter},
-    {"esc", keyWordEsc},
-    {"backspace", keyWordBackspace},
-    {"tab", keyWordTab},
-    {"space", keyWordSpace},
-    {"f1", function_key_word(1)},
-    {"f2", function_key_word(2)},
-    {"f3", function_key_word(3)},
-    {"f4", function_key_word(4)},
-    {"f5", function_key_word(5)},
-    {"f6", function_key_word(6)},
-    {"f7", function_key_word(7)},
-    {"f8", function_key_word(8)},
-    {"f9", function_key_word(9)},
-    {"f10", function_key_word(10)},
-    {"f11", function_key_word(11)},
-    {"f12", function_key_word(12)},
-    {"home", keyWordHome},
-    {"end", keyWordEnd},
-    {"pgup", keyWordPageUp},
-    {"pgdn", keyWordPageDown},
-    {"ins", keyWordInsert},
-    {"del", keyWordDelete},
-};
-
-} // namespace
-
-bool replay_key_word_for_char(char ch, uint16_t& word) {
-    const unsigned code = static_cast<unsigned char>(ch);
-    if (code < 0x20 || code > 0x7E) return false;
-    word = bios_word_of_character(static_cast<uint8_t>(code));
-    return true;
-}
-
-bool replay_key_word_for_name(const std::string& name, uint16_t& word) {
-    if (name.size() == 1) return name[0] != ' ' && replay_key_word_for_char(name[0], word);
-    std::string lower;
-    for (char ch : name)
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    for (const NamedKey& key : namedKeys) {
-        if (lower == key.name) {
-            word = key.word;
-            return true;
-        }
-    }
-    return false;
-}
+#include "platform/key_names.h"
+#include "platform/printable_text.h"
 
 // ---- script lines ---------------------------------------------------------------------------
 
@@ -146,7 +84,7 @@ bool parse_clock(const std::string& text, int32_t& seconds) {
 // file, so it is refused.
 bool take_file_name(const std::string& name, ReplayCommand& command, std::string& message) {
     if (name.find('\0') != std::string::npos) {
-        message = "FILE '" + replay_printable(name) + "' holds a NUL byte";
+        message = "FILE '" + printable_text(name) + "' holds a NUL byte";
         return false;
     }
     command.text = name;
@@ -182,6 +120,7 @@ constexpr CommandSyntax commandTable[] = {
     {"machine", ReplayCommandKind::machine, 1, anyCount, "expects KEY=VALUE ..."},
     {"fail-alloc", ReplayCommandKind::failAlloc, 1, 1,
      "expects N, the allocation from now on that fails (1 = the next one)"},
+    {"model", ReplayCommandKind::model, 1, 1, "expects body or classic"},
 };
 
 const CommandSyntax* find_command(const std::string& name) {
@@ -201,7 +140,7 @@ bool parse_type_text(const std::string& line, ReplayCommand& command, std::strin
     command.text = line.substr(textStart);
     for (char ch : command.text) {
         uint16_t word = 0;
-        if (!replay_key_word_for_char(ch, word)) {
+        if (!key_word_for_char(ch, word)) {
             message = "only printable ASCII characters can be typed";
             return false;
         }
@@ -237,7 +176,7 @@ bool parse_machine_setting(const std::string& arg, ReplayCommand& command, std::
         command.setsSpeedCount = true;
         command.speedCount = static_cast<uint16_t>(number);
     } else {
-        message = "unknown setting '" + replay_printable(arg) + "' (model, coprocessor, speedcount)";
+        message = "unknown setting '" + printable_text(arg) + "' (model, coprocessor, speedcount)";
         return false;
     }
     return true;
@@ -249,8 +188,8 @@ bool parse_arguments(const CommandSyntax& syntax, const std::vector<std::string>
     int64_t number = 0;
     switch (syntax.kind) {
     case ReplayCommandKind::key:
-        if (!replay_key_word_for_name(args[0], command.keyWord)) {
-            message = "unknown key name '" + replay_printable(args[0]) + "'";
+        if (!key_word_for_name(args[0], command.keyWord)) {
+            message = "unknown key name '" + printable_text(args[0]) + "'";
             return false;
         }
         if (args.size() == 2) {
@@ -293,6 +232,13 @@ bool parse_arguments(const CommandSyntax& syntax, const std::vector<std::string>
         if (!parse_number(args[0], false, 1000000000, number) || number < 1) return false;
         command.failNth = static_cast<int>(number);
         return true;
+    case ReplayCommandKind::model:
+        if (args[0] != "body" && args[0] != "classic") {
+            message = syntax.usage;
+            return false;
+        }
+        command.text = args[0];
+        return true;
     case ReplayCommandKind::type:
     case ReplayCommandKind::state:
         return true;
@@ -311,7 +257,7 @@ ReplayParse parse_replay_line(const std::string& line, int lineNumber, ReplayCom
     const std::string& name = words[0];
     const CommandSyntax* syntax = find_command(name);
     if (!syntax) {
-        error = "unknown command '" + replay_printable(name) + "'";
+        error = "unknown command '" + printable_text(name) + "'";
         return ReplayParse::error;
     }
     command.kind = syntax->kind;
@@ -340,7 +286,7 @@ ReplayParse parse_replay_line(const std::string& line, int lineNumber, ReplayCom
 
 bool parse_replay_script(const std::string& content, int resumeLine, ReplayScript& script,
                          ReplayScriptError& error) {
-    bool leading = true; // machine and fail-alloc lines before any other command
+    bool leading = true; // machine, fail-alloc and model lines before any other command
     int lineNumber = 0;
     size_t start = 0;
     while (start < content.size()) {
@@ -357,13 +303,16 @@ bool parse_replay_script(const std::string& content, int resumeLine, ReplayScrip
         if (parsed == ReplayParse::error) return false;
         if (parsed == ReplayParse::blank) continue;
         const bool startUp = command.kind == ReplayCommandKind::machine ||
-                             command.kind == ReplayCommandKind::failAlloc;
+                             command.kind == ReplayCommandKind::failAlloc ||
+                             command.kind == ReplayCommandKind::model;
         if (leading && startUp) {
             if (command.kind == ReplayCommandKind::machine) {
                 if (command.setsModel) script.modelByte = command.modelByte;
                 if (command.setsCoprocessor)
                     script.equipmentWord = command.coprocessor ? equipmentCoprocessor : 0;
                 if (command.setsSpeedCount) script.speedCount = command.speedCount;
+            } else if (command.kind == ReplayCommandKind::model) {
+                script.modelName = command.text;
             } else {
                 script.startFailNth = command.failNth;
             }
@@ -372,6 +321,10 @@ bool parse_replay_script(const std::string& content, int resumeLine, ReplayScrip
         leading = false;
         if (command.kind == ReplayCommandKind::machine) {
             error.message = "machine: only before start-up, ahead of every other command";
+            return false;
+        }
+        if (command.kind == ReplayCommandKind::model) {
+            error.message = "model: only before start-up, ahead of every other command";
             return false;
         }
         if (lineNumber >= resumeLine) script.commands.push_back(command);

@@ -6,15 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_names.h"
 #include "platform/platform.h"
-
-// ---- key names ------------------------------------------------------------------------------
-// The BIOS word of one printable character (0x21..0x7E, and the space), with the scan code of
-// its key on a US keyboard; false for anything else.
-bool replay_key_word_for_char(char ch, uint16_t& word);
-// A key name of a script: one printable character, or up down left right enter esc backspace
-// tab space f1..f12 home end pgup pgdn ins del (any case).
-bool replay_key_word_for_name(const std::string& name, uint16_t& word);
 
 // ---- script lines ---------------------------------------------------------------------------
 enum class ReplayCommandKind {
@@ -30,6 +23,7 @@ enum class ReplayCommandKind {
     state,
     machine,
     failAlloc,
+    model,
 };
 
 constexpr int replayVisualPage = -1; // the page the monitor shows
@@ -39,7 +33,7 @@ struct ReplayCommand {
     ReplayCommandKind kind = ReplayCommandKind::state;
     uint16_t keyWord = 0;
     int keyCount = 1;
-    std::string text; // type: the characters; shot, csv: the file name
+    std::string text; // type: the characters; shot, csv: the file name; model: its name
     int64_t waitMs = 0;
     int32_t clockSeconds = 0; // wait-clock: the readout as seconds, hours up to 255
     int page = 0;             // 0, 1 or replayVisualPage
@@ -63,11 +57,12 @@ ReplayParse parse_replay_line(const std::string& line, int lineNumber, ReplayCom
 // ---- whole scripts --------------------------------------------------------------------------
 struct ReplayScript {
     std::vector<ReplayCommand> commands; // from the resume line on
-    // The machine and fail-alloc lines ahead of every other command set up the start.
+    // The machine, fail-alloc and model lines ahead of every other command set up the start.
     uint8_t modelByte = modelByteAt;
     uint16_t equipmentWord = equipmentCoprocessor;
     uint16_t speedCount = 65535;
     int startFailNth = 0; // 0: no allocation planned to fail
+    std::string modelName; // a model line's: "body" or "classic"; empty for the default
 };
 
 struct ReplayScriptError {

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "body/body_choice.h"
+#include "body/body_model.h"
+#include "body/body_patient.h"
 #include "display/graphics.h"
 #include "display/pages.h"
 #include "display/plots.h"
@@ -123,6 +126,37 @@ std::string patient_json() {
     return out.text;
 }
 
+void append_double_array(std::string& out, const double* values, int count) {
+    out += '[';
+    for (int i = 0; i < count; ++i) {
+        if (i) out += ',';
+        append_json_number(out, values[i]);
+    }
+    out += ']';
+}
+
+// The body model's own settings, when it runs (the display's arrays above hold its results).
+std::string body_json() {
+    JsonObject out;
+    out.fieldStart = "\n    ";
+    append_field(out, "model");
+    out.text += "\"body\"";
+    append_float_field(out, "age", bodyPatient.age);
+    append_field(out, "system");
+    out.text += breathingSystem.kind == bodyCircle ? "\"circle\"" : "\"non-rebreathing\"";
+    append_float_field(out, "freshGasFlow", breathingSystem.freshGasFlow);
+    append_float_field(out, "carrier", breathingSystem.carrier);
+    append_float_field(out, "alveolarVentilation", bodyPatient.alveolarVentilation);
+    append_float_field(out, "deadSpaceVentilation", bodyPatient.deadSpaceVentilation);
+    append_float_field(out, "minutes", bodyModel.minutes);
+    append_field(out, "dial");
+    append_double_array(out.text, bodyModel.dial, bodyAgentSlots);
+    append_field(out, "agentUsedMl");
+    append_double_array(out.text, bodyModel.agentUsedMl, bodyAgentSlots);
+    close_object(out, "  ");
+    return out.text;
+}
+
 } // namespace
 
 void print_replay_state() {
@@ -175,6 +209,10 @@ void print_replay_state() {
     for (const auto& array : arrays) {
         append_field(out, array.name);
         append_float_array(out.text, array.values, seriesCount);
+    }
+    if (bodyModelChosen) {
+        append_field(out, "body");
+        out.text += body_json();
     }
     close_object(out, "");
     out.text += '\n';

@@ -12,22 +12,36 @@
 #include <ctime>
 #include <string>
 
+#include "body/body_choice.h"
 #include "display/graphics.h"
 #include "hosts/common/icon.h"
+#include "hosts/common/lesson_host.h"
+#include "hosts/common/lesson_host_seam.h"
 #include "hosts/common/page_changes.h"
+#include "hosts/common/picture_file.h"
 #include "hosts/common/program_clock.h"
+#include "hosts/common/program_options.h"
+#include "hosts/common/save_picture.h"
+#include "hosts/common/save_run.h"
 #include "hosts/common/sharp_scale.h"
+#include "hosts/common/user_agent_option.h"
 #include "hosts/common/window_size.h"
 #include "hosts/posix/exec.h"
 #include "hosts/sdl/keymap_sdl.h"
+#include "hosts/sdl/lesson_band.h"
 #include "hosts/sdl/save_worker.h"
 #include "hosts/sdl/usage_sdl.h"
+#include "hosts/sdl/window_notice.h"
+#include "hosts/sdl/window_state.h"
 #include "hosts/sdl/window_title.h"
+#include "lessons/lesson_list.h"
 #include "model/sim_clock.h"
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "platform/printable_text.h"
 #include "platform/shared_keyboard.h"
 #include "platform/speed_test.h"
+#include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
 #include "recorder/recorder.h"
 #include "shell/exit.h"
@@ -46,8 +60,13 @@ constexpr int64_t never = INT64_MAX;
 constexpr int64_t stopSignalLatencyUs = 100000;
 
 SteadyClock::time_point startTime = SteadyClock::now();
-
 SDL_Window* window = nullptr;
+
+// What Re-start hands on: the user agent given on the command line, and the window as it was;
+// `windowed` is the window's size and place before it went full screen.
+const char* userAgentArgument = nullptr;
+WindowState startState;
+WindowState windowed;
 bool videoOpen = false;
 bool eventsCanArrive = true; // false for the dummy video driver: a wait is a plain sleep
 
@@ -126,11 +145,16 @@ SDL_Rect view_rectangle(int outputWidth, int outputHeight) {
     return rectangle;
 }
 
+bool viewLeavesBand = false; // the view was set up above a lesson's band
+
 void set_up_view(SDL_Surface* surface) {
     shownSurface = surface;
     shownSurfaceWidth = surface->w;
     shownSurfaceHeight = surface->h;
-    view = view_rectangle(surface->w, surface->h);
+    // A lesson's band takes the bottom of the window; the page keeps the space above it.
+    viewLeavesBand = lesson_host_band_shown();
+    const int bandHeight = viewLeavesBand ? lesson_band_layout(surface->w, surface->h).height : 0;
+    view = view_rectangle(surface->w, std::max(surface->h - bandHeight, 1));
     set_up_sharp_scale(viewScale, screenWidth, screenHeight, view.w, view.h);
     if (shadow) SDL_FreeSurface(shadow);
     shadow = nullptr;
@@ -162,7 +186,7 @@ void present() {
         shownPalette[c] = rgb;
     }
     if (surface != shownSurface || surface->w != shownSurfaceWidth ||
-        surface->h != shownSurfaceHeight) {
+        surface->h != shownSurfaceHeight || viewLeavesBand != lesson_host_band_shown()) {
         set_up_view(surface);
         full = true;
     }
@@ -185,6 +209,9 @@ void present() {
         const SDL_Rect drawn = blit(target, colours, changes[i]);
         if (drawn.w > 0 && drawn.h > 0) rectangles[rectangleCount++] = drawn;
     }
+    if (full) notice_draw(target, view, colours[colourWhite]);
+    if (full && lesson_host_band_shown())
+        draw_lesson_band(lesson_host_band(), lesson_band_layout(target->w, target->h), target);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (full) {
         rectangles[0] = SDL_Rect{0, 0, surface->w, surface->h};
@@ -215,24 +242,40 @@ void present_if_due() {
     if (present_due_us() <= now_us()) present();
 }
 
-// What a save did, on standard output or error and for three seconds in the title. `what` is
-// "picture" or "run".
-void report_save(int error, const std::string& name, const char* what) {
+// A notice for three seconds in the title and the margin; the margin is drawn again for it.
+void show_notice(const std::string& message) {
+    notice_show(message.c_str(), now_us());
+    redrawNeeded = true;
+}
+
+// What a save did, on standard output or error and as a notice. `what` is "picture" or "run";
+// prefix and suffix make its file names.
+void report_save(int error, const std::string& name, const char* what, const char* prefix,
+                 const char* suffix) {
     if (error != 0) {
+        // Every name taken is EEXIST, which strerror would give as "File exists".
+        const std::string cause =
+            error == EEXIST ? no_free_name_text(prefix, suffix) : std::strerror(error);
         std::fprintf(stderr, "vapora: cannot save the %s in the current directory: %s\n", what,
-                     std::strerror(error));
-        const std::string message = std::string(what) + " not saved";
-        show_title_message(message.c_str(), now_us());
+                     cause.c_str());
+        show_notice(std::string(what) + " not saved: " +
+                    (error == EEXIST ? "no free name" : save_failure_reason(error)));
         return;
     }
     std::printf("vapora: saved %s\n", name.c_str());
     std::fflush(stdout);
-    const std::string message = "saved " + name;
-    show_title_message(message.c_str(), now_us());
+    show_notice("saved " + name);
 }
 
 const char* save_what(SaveKind kind) {
     return kind == SaveKind::picture ? "picture" : "run";
+}
+
+void report_outcome(const SaveOutcome& outcome) {
+    if (outcome.kind == SaveKind::picture)
+        report_save(outcome.error, outcome.name, "picture", pictureNamePrefix, pictureNameSuffix);
+    else
+        report_save(outcome.error, outcome.name, "run", runNamePrefix, runNameSuffix);
 }
 
 // Reports every save that has ended since the last look.
@@ -242,11 +285,11 @@ void report_ended_saves() {
         if (traceFrames)
             std::fprintf(stderr, "saved %lld %s\n", static_cast<long long>(now_us()),
                          save_what(outcome.kind));
-        report_save(outcome.error, outcome.name, save_what(outcome.kind));
+        report_outcome(outcome);
     }
 }
 
-// Hands a copy of what is saved to the saving thread; the title speaks when the file is
+// Hands a copy of what is saved to the saving thread; the notice speaks when the file is
 // complete, or at once when the copy could not be handed over. The trace gives the time the
 // main loop spent on it.
 void queue_save(SaveKind kind) {
@@ -260,10 +303,12 @@ void queue_save(SaveKind kind) {
         // Keys faster than the disk: this one is dropped rather than queued without end.
         std::fprintf(stderr, "vapora: the %s is not saved: earlier saves are still being written\n",
                      save_what(kind));
-        show_title_message((std::string(save_what(kind)) + " not saved: still saving").c_str(),
-                           now_us());
+        show_notice(std::string(save_what(kind)) + " not saved: still saving");
     } else if (error != 0) {
-        report_save(error, std::string(), save_what(kind));
+        SaveOutcome outcome;
+        outcome.kind = kind;
+        outcome.error = error;
+        report_outcome(outcome);
     }
 }
 
@@ -275,7 +320,7 @@ void save_picture() {
 // Ctrl+S: the run recorded so far, as vapora-run-NNN.csv beside the pictures.
 void save_run() {
     if (runRecord.count == 0) {
-        show_title_message("no run to save yet: it begins with the first Up", now_us());
+        show_notice("no run to save yet: it begins with the first Up");
         return;
     }
     queue_save(SaveKind::run);
@@ -287,16 +332,77 @@ void finish_saves() {
     report_ended_saves();
 }
 
+bool is_full_screen() {
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// The window's size and the place of its frame (the window manager puts a new window's frame
+// where it is asked to).
+WindowState window_as_it_is() {
+    WindowState state;
+    SDL_GetWindowSize(window, &state.width, &state.height);
+    SDL_GetWindowPosition(window, &state.x, &state.y);
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
+        state.x -= left;
+        state.y -= top;
+    }
+    return state;
+}
+
 void toggle_full_screen() {
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    const bool full = is_full_screen();
+    if (!full) windowed = window_as_it_is();
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     redrawNeeded = true;
 }
 
 void put_word(uint16_t word) {
+    if (!lesson_host_passes_key()) return; // the lesson's own keys are going in
     // A full ring drops the key, as the keyboard interrupt does.
     if (keyboard_ring_put(word) && traceFrames)
         std::fprintf(stderr, "key %lld %u\n", static_cast<long long>(now_us()), ++traceKeyWords);
+}
+
+// The lesson's keys: Space and PgDn for Next, PgUp for Back, End for Stop, 1 to 4 for answers.
+bool lesson_key(SDL_Scancode code, uint16_t modifiers) {
+    if (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return false;
+    switch (code) {
+    case SDL_SCANCODE_SPACE:
+        return lesson_host_press(LessonPress::next);
+    case SDL_SCANCODE_PAGEDOWN:
+        // PgDn is Next wherever the band is shown, as a presenter's remote sends it.
+        lesson_host_press(LessonPress::next);
+        return lesson_host_band_shown();
+    case SDL_SCANCODE_PAGEUP:
+        return lesson_host_press(LessonPress::back);
+    case SDL_SCANCODE_END:
+        return lesson_host_press(LessonPress::stop);
+    default:
+        break;
+    }
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_4)
+        return lesson_host_press(static_cast<LessonPress>(static_cast<int>(LessonPress::answer1) +
+                                                          code - SDL_SCANCODE_1));
+    return false;
+}
+
+void lesson_click(int x, int y) {
+    if (!lesson_host_band_shown()) return;
+    const LessonBandLayout layout = lesson_band_layout(shownSurfaceWidth, shownSurfaceHeight);
+    switch (lesson_band_button_at(layout, shownSurfaceHeight, x, y)) {
+    case LessonButton::next:
+        lesson_host_press(LessonPress::next);
+        break;
+    case LessonButton::back:
+        lesson_host_press(LessonPress::back);
+        break;
+    case LessonButton::stop:
+        lesson_host_press(LessonPress::stop);
+        break;
+    case LessonButton::none:
+        break;
+    }
 }
 
 void key_down(const SDL_KeyboardEvent& key) {
@@ -321,6 +427,10 @@ void key_down(const SDL_KeyboardEvent& key) {
     // control character, as the glyph 0x13.
     if (code == SDL_SCANCODE_S && (modifiers & KMOD_CTRL) && !(modifiers & (KMOD_ALT | KMOD_GUI))) {
         if (!key.repeat) save_run();
+        keyDownGaveWord = true;
+        return;
+    }
+    if (lesson_key(code, modifiers)) {
         keyDownGaveWord = true;
         return;
     }
@@ -373,6 +483,9 @@ void handle_event(const SDL_Event& event) {
     case SDL_TEXTINPUT:
         text_input(event.text.text);
         break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) lesson_click(event.button.x, event.button.y);
+        break;
     default:
         break;
     }
@@ -419,22 +532,14 @@ void pump_events(bool presentNow) {
         handle_event(event);
     report_ended_saves();
     restore_title_if_due(now_us());
+    if (notice_end_if_due(now_us())) redrawNeeded = true;
     if (presentNow) present_if_due();
-}
-
-void wait_until(int64_t deadlineUs);
-
-// Presents what the program drew, then sleeps until an event, or until what is due at us may
-// run (hosts/common/program_clock.h).
-void wait_for(int64_t us) {
-    present_if_due();
-    wait_until(program_clock_wake_us(us));
-    program_clock_woke(now_us());
 }
 
 // Sleeps until an event arrives, a present falls due or deadlineUs passes, whichever is first.
 void wait_until(int64_t deadlineUs) {
-    const int64_t wakeUs = std::min({deadlineUs, present_due_us(), title_restore_due_us()});
+    const int64_t wakeUs =
+        std::min({deadlineUs, present_due_us(), title_restore_due_us(), notice_end_due_us()});
     // At most 100 ms: the window system's wait goes on through a signal, so a stop signal is
     // seen by the next look at the events, at most this late.
     const int64_t remainingUs = std::min<int64_t>(wakeUs - now_us(), stopSignalLatencyUs);
@@ -446,6 +551,14 @@ void wait_until(int64_t deadlineUs) {
     // Whole milliseconds, rounded down, so that the wait is never late; the rest is slept above.
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(remainingUs / 1000))) handle_event(event);
+}
+
+// Presents what the program drew, then sleeps until an event, or until what is due at us may
+// run (hosts/common/program_clock.h).
+void wait_for(int64_t us) {
+    present_if_due();
+    wait_until(program_clock_wake_us(us));
+    program_clock_woke(now_us());
 }
 
 // The icon drawn by our own code; a window without one is no failure.
@@ -487,8 +600,16 @@ void open_video() {
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
     const WindowSize size = start_window_size(usable.w, usable.h);
-    window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              size.width, size.height, SDL_WINDOW_RESIZABLE);
+    // After a Re-start, the window as it was.
+    if (startState.width > 0) {
+        windowed = startState;
+        window = SDL_CreateWindow(
+            window_title(), startState.x, startState.y, startState.width, startState.height,
+            SDL_WINDOW_RESIZABLE | (startState.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    } else {
+        window = SDL_CreateWindow(window_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  size.width, size.height, SDL_WINDOW_RESIZABLE);
+    }
     if (!window) fail_to_start("the window cannot be opened");
     title_attach(window);
     set_window_icon();
@@ -511,10 +632,59 @@ void close_video() {
     videoOpen = false;
 }
 
+// Reads the lesson the command line names, before the window opens: a bad one ends the
+// program with one line and status 2.
+void start_lesson(const WindowOptions& options) {
+    if (!options.lesson) return;
+    std::string path;
+    find_lesson(options.lessonName, path);
+    Lesson lesson;
+    std::string error;
+    if (!read_lesson_file(path, options.lessonName, lesson, error) ||
+        !choose_lesson_model(lesson, options, error)) {
+        std::fprintf(stderr, "vapora: %s\n", error.c_str());
+        std::exit(usageStatus);
+    }
+    lesson_host_start(path, lesson, options.lessonResume, options.lessonGoto);
+}
+
 } // namespace
 
+int64_t lesson_seam_now_us() {
+    return now_us();
+}
+
+void lesson_seam_pump() {
+    pump_events(true);
+}
+
+void lesson_seam_wait_until(int64_t nowUs) {
+    wait_until(nowUs);
+}
+
+void lesson_seam_band_changed() {
+    redrawNeeded = true;
+}
+
+void lesson_seam_restart() {
+    host_exec_self();
+}
+
 void host_start(int argc, char** argv) {
-    answer_window_options(argc, argv); // before the window opens
+    // Before the keyboard file, a lesson and the window system's connection are opened.
+    standard_streams_open();
+    const WindowOptions options = answer_window_options(argc, argv); // before the window opens
+    userAgentArgument = options.userAgent;
+    if (userAgentArgument) {
+        std::string error;
+        if (!define_user_agent_from_argument(userAgentArgument, error)) {
+            std::fprintf(stderr, "vapora: %s\n", printable_text(error).c_str());
+            std::exit(usageStatus);
+        }
+    }
+    if (!parse_window_state(std::getenv(windowStateVariable), startState)) startState = {};
+    unsetenv(windowStateVariable); // for this program alone, never for one it starts
+    start_lesson(options);
     keyboard_attach_shared_from_environment();
     startTime = SteadyClock::now();
     const char* trace = std::getenv("VAPORA_TRACE_FRAMES");
@@ -531,10 +701,14 @@ void host_start(int argc, char** argv) {
 }
 
 int64_t host_clock_us() {
-    return program_clock_us(now_us());
+    return lesson_host_active() ? lesson_host_clock_us() : program_clock_us(now_us());
 }
 
 void host_sleep_until_us(int64_t us) {
+    if (lesson_host_active()) {
+        lesson_host_sleep_until(us);
+        return;
+    }
     for (;;) {
         pump_events(false);
         if (program_clock_reached(us, now_us())) return;
@@ -553,11 +727,13 @@ void host_wait_for_key() {
         traceWaitSeen = true;
         std::fprintf(stderr, "wait %lld\n", static_cast<long long>(now_us()));
     }
-    // A menu open over a running simulation pauses it on real time.
+    if (lesson_host_idle(true, false) && !keyboard_ring_empty()) return;
     for (;;) {
         pump_events(true);
-        program_clock_follow(now_us());
+        program_clock_follow(now_us()); // a menu over a running simulation pauses on real time
         if (!keyboard_ring_empty()) return;
+        if (lesson_host_has_request() && lesson_host_idle(true, false) && !keyboard_ring_empty())
+            return;
         wait_until(never);
     }
 }
@@ -566,12 +742,22 @@ void host_pass_end(bool running, int64_t nextStepDueUs) {
     if (console_key_waiting()) return;
     // Stopped, the program has nothing to do until a key comes: sleep for it. Running, it sleeps
     // until the next step is due, but a key wakes it at once, so a long step never delays one.
-    const int64_t deadlineUs = running ? nextStepDueUs : never;
+    // Without a lesson, running, it wakes about ten times a second (hosts/common/program_clock.h).
+    if (lesson_host_idle(false, running)) return;
+    const bool lesson = lesson_host_active();
+    const int64_t dueUs = lesson ? lesson_host_real_us(nextStepDueUs) : nextStepDueUs;
+    const int64_t deadlineUs = running ? dueUs : never;
     for (;;) {
-        pump_events(false);
-        if (!keyboard_ring_empty() || (running && program_clock_reached(deadlineUs, now_us())))
+        pump_events(lesson);
+        if (!keyboard_ring_empty()) return;
+        if (lesson ? now_us() >= deadlineUs
+                   : running && program_clock_reached(deadlineUs, now_us()))
             return;
-        wait_for(deadlineUs);
+        if (lesson_host_has_request()) return; // the next pass's idle point acts on it
+        if (lesson)
+            wait_until(deadlineUs);
+        else
+            wait_for(deadlineUs);
     }
 }
 
@@ -595,8 +781,30 @@ void host_exit(int status, const char* cause) {
 }
 
 void host_exec_self() {
-    finish_saves();
-    close_video();
-    const char* const argv[] = {"vapora", nullptr};
+    finish_saves(); // no file is left half written by the exec
+    // The fresh program opens the window as it is now, with the same model, user agent and
+    // lesson, where this one left it.
+    if (window) {
+        WindowState state = is_full_screen() ? windowed : window_as_it_is();
+        state.fullScreen = is_full_screen();
+        if (state.width > 0) setenv(windowStateVariable, window_state_text(state).c_str(), 1);
+    }
+    // The window is not torn down first: its connection to the X server closes with the exec
+    // (close-on-exec), and the server takes the window away then. Tearing it down here raced
+    // with SDL's own second connection, whose wake-up message could then reach a window that
+    // was gone, an X error that ends the program instead of restarting it.
+    if (!window) close_video();
+    const char* argv[12] = {"vapora"};
+    int used = 1;
+    if (bodyModelChosen) {
+        argv[used++] = "--model";
+        argv[used++] = "body";
+    }
+    if (userAgentArgument) {
+        argv[used++] = userAgentOption;
+        argv[used++] = userAgentArgument;
+    }
+    lesson_host_restart_arguments(argv + used, 6);
     exec_running_program(argv);
+    unsetenv(windowStateVariable);
 }

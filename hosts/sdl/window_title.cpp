@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "body/body_choice.h"
+
 namespace {
 
 SDL_Window* titledWindow = nullptr;
@@ -9,10 +11,14 @@ int64_t restoreDueUs = INT64_MAX;
 
 } // namespace
 
+const char* window_title() {
+    return bodyModelChosen ? bodyWindowTitle : windowTitle;
+}
+
 void title_attach(SDL_Window* window) {
     titledWindow = window;
     restoreDueUs = INT64_MAX;
-    if (window) SDL_SetWindowTitle(window, windowTitle);
+    if (window) SDL_SetWindowTitle(window, window_title());
 }
 
 void show_title_message(const char* message, int64_t nowUs) {
@@ -30,5 +36,5 @@ int64_t title_restore_due_us() {
 void restore_title_if_due(int64_t nowUs) {
     if (nowUs < restoreDueUs) return;
     restoreDueUs = INT64_MAX;
-    if (titledWindow) SDL_SetWindowTitle(titledWindow, windowTitle);
+    if (titledWindow) SDL_SetWindowTitle(titledWindow, window_title());
 }

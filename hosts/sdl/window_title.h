@@ -6,6 +6,9 @@
 #include <cstdint>
 
 constexpr const char* windowTitle = "vapora - inhaled anaesthetic uptake";
+// The title with the body model chosen, so that a picture of the desktop says which model drew.
+constexpr const char* bodyWindowTitle = "vapora - inhaled anaesthetic uptake - body model";
+const char* window_title(); // one of the two, by the model chosen
 constexpr int64_t titleMessageUs = 3000000;
 
 // The window whose title this sets; nullptr when it closes.

@@ -20,14 +20,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "body/body_choice.h"
 #include "display/graphics.h"
 #include "hosts/common/icon.h"
+#include "hosts/common/lesson_host.h"
+#include "hosts/common/lesson_host_seam.h"
 #include "hosts/common/page_changes.h"
 #include "hosts/common/program_clock.h"
 #include "hosts/common/sharp_scale.h"
+#include "hosts/web/key_input_web.h"
 #include "hosts/web/keymap_web.h"
+#include "hosts/web/lesson_web.h"
 #include "model/sim_clock.h"
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -90,6 +96,8 @@ EM_JS(void, web_set_state, (const char* state), {
     var v = Module.vapora = Module.vapora || {};
     v.state = UTF8ToString(state);
     if (v.state == "idle" && !v.firstIdleMs) v.firstIdleMs = performance.now();
+    // The page's read-aloud text follows what is on view.
+    if (Module.vaporaStateChanged) Module.vaporaStateChanged(v.state);
 });
 
 EM_JS(void, web_report_screen, (int page, int running, int speed, const char* clock), {
@@ -126,6 +134,10 @@ EM_JS(int, web_planned_allocation_failure, (), {
     return nth > 0 ? nth : 0;
 });
 
+// ?model=body of the page's address: the body model in place of the classic one.
+EM_JS(int, web_body_model_asked, (),
+      { return new URLSearchParams(location.search).get("model") == = "body" ? 1 : 0; });
+
 EM_JS(void, web_show_end, (int status, const char* cause), {
     Module.vapora.state = "ended";
     if (Module.vaporaEnded) Module.vaporaEnded(status, cause ? UTF8ToString(cause) : "");
@@ -157,6 +169,7 @@ namespace {
 constexpr int64_t presentIntervalUs = 1000000 / 60;
 constexpr int64_t never = INT64_MAX;
 constexpr const char* screenTarget = "#screen";
+constexpr int usageStatusOfPage = 2; // a lesson that cannot be read, as the window ends
 
 double startMs = 0;
 bool screenOpen = false;
@@ -175,6 +188,7 @@ int canvasWidth = 0, canvasHeight = 0;
 SharpScale canvasScale;
 int64_t lastPresentUs = -presentIntervalUs;
 int shownSimulatedSeconds = -1;
+bool bandChanged = false; // a lesson's band to hand to the page
 
 int64_t now_us() {
     return static_cast<int64_t>((emscripten_get_now() - startMs) * 1000.0);
@@ -248,6 +262,10 @@ void present() {
 
 void present_if_due() {
     if (present_due_us() <= now_us()) present();
+    if (bandChanged) {
+        bandChanged = false;
+        web_show_band();
+    }
 }
 
 // Whole milliseconds, rounded up, so that a wait never ends early.
@@ -269,16 +287,30 @@ void wait_for_key_until(int64_t deadlineUs, const char* idle) {
     if (remainingUs > 0) web_wait(wait_ms(remainingUs));
 }
 
+// The lesson's keys: Space and PageDown for Next, PageUp for Back, End for Stop, 1 to 4 for
+// answers.
+bool lesson_key(const std::string& key, bool modified) {
+    if (modified) return false;
+    if (key == " ") return lesson_host_press(LessonPress::next);
+    if (key == "PageDown") {
+        lesson_host_press(LessonPress::next);
+        return lesson_host_band_shown();
+    }
+    if (key == "PageUp") return lesson_host_press(LessonPress::back);
+    if (key == "End") return lesson_host_press(LessonPress::stop);
+    if (key.size() == 1 && key[0] >= '1' && key[0] <= '4')
+        return lesson_host_press(
+            static_cast<LessonPress>(static_cast<int>(LessonPress::answer1) + key[0] - '1'));
+    return false;
+}
+
 EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void*) {
-    const uint16_t word = web_key_word(event->key, event->code, event->shiftKey, event->ctrlKey,
-                                       event->altKey, event->metaKey);
-    if (word == 0) return EM_FALSE; // the browser acts on it
-    keyboard_ring_put(word);        // a full ring drops the key, as the keyboard interrupt does
-    web_set_state("busy");
-    web_wake();
     // Taken: the browser does not act on it (no help page for F1, no scrolling for the arrows
     // and space, no going back for Backspace).
-    return EM_TRUE;
+    return web_take_key(event->key, event->code, event->shiftKey, event->ctrlKey, event->altKey,
+                        event->metaKey)
+               ? EM_TRUE
+               : EM_FALSE;
 }
 
 void set_favicon() {
@@ -296,6 +328,45 @@ void close_screen() {
 
 } // namespace
 
+int64_t lesson_seam_now_us() {
+    return now_us();
+}
+
+void lesson_seam_pump() {
+    present_if_due();
+}
+
+void lesson_seam_wait_until(int64_t nowUs) {
+    wait_for_key_until(nowUs, "lesson");
+}
+
+void lesson_seam_band_changed() {
+    bandChanged = true;
+    redrawNeeded = true;
+}
+
+void lesson_seam_restart() {
+    host_exec_self();
+}
+
+void web_wake_program() {
+    web_wake();
+}
+
+bool web_take_key(const char* key, const char* code, bool shift, bool ctrl, bool alt, bool meta) {
+    if (lesson_key(key, ctrl || alt || meta)) {
+        web_wake();
+        return true;
+    }
+    if (!lesson_host_passes_key()) return true; // the lesson's own keys are going in
+    const uint16_t word = web_key_word(key, code, shift, ctrl, alt, meta);
+    if (word == 0) return false; // the browser acts on it
+    keyboard_ring_put(word);     // a full ring drops the key, as the keyboard interrupt does
+    web_set_state("busy");
+    web_wake();
+    return true;
+}
+
 void host_start(int, char**) {
     startMs = emscripten_get_now();
     web_set_state("starting");
@@ -307,17 +378,24 @@ void host_start(int, char**) {
     set_favicon();
     if (const int nth = web_planned_allocation_failure()) dos_fail_allocation(nth);
     if (web_take_restart_mark()) dos_mark_started_by_restart();
+    if (web_body_model_asked()) body_choose_model("body");
+    if (!web_start_lesson()) host_exit(usageStatusOfPage, "the lesson cannot be read");
+    bandChanged = true;
     redrawNeeded = true;
 }
 
 int64_t host_clock_us() {
-    return program_clock_us(now_us());
+    return lesson_host_active() ? lesson_host_clock_us() : program_clock_us(now_us());
 }
 
 // While the simulation runs the page wakes about ten times a second, and the program runs the
 // steps due meanwhile back to back (hosts/common/program_clock.h); the canvas is drawn once,
-// after them.
+// after them. A lesson keeps a clock of its own.
 void host_sleep_until_us(int64_t us) {
+    if (lesson_host_active()) {
+        lesson_host_sleep_until(us);
+        return;
+    }
     for (;;) {
         if (program_clock_reached(us, now_us())) return;
         present_if_due();
@@ -334,24 +412,34 @@ void host_poll_events() {
 }
 
 void host_wait_for_key() {
+    if (lesson_host_idle(true, false) && !keyboard_ring_empty()) return;
     for (;;) {
         present_if_due();
         program_clock_follow(now_us()); // a menu over a running simulation pauses on real time
         if (!keyboard_ring_empty()) return;
+        if (lesson_host_has_request() && lesson_host_idle(true, false) && !keyboard_ring_empty())
+            return;
         wait_for_key_until(never, "idle");
     }
 }
 
 void host_pass_end(bool running, int64_t nextStepDueUs) {
     if (console_key_waiting()) return;
+    if (lesson_host_idle(false, running)) return;
     // Stopped, the program has nothing to do until a key comes: sleep for it. Running, it sleeps
     // until the next step is due, but a key wakes it at once, so a long step never delays one.
-    const int64_t deadlineUs = running ? nextStepDueUs : never;
+    const bool lesson = lesson_host_active();
+    const int64_t dueUs = lesson ? lesson_host_real_us(nextStepDueUs) : nextStepDueUs;
+    const int64_t deadlineUs = running ? dueUs : never;
     for (;;) {
-        if (!keyboard_ring_empty() || (running && program_clock_reached(deadlineUs, now_us())))
+        if (!keyboard_ring_empty()) return;
+        if (lesson ? now_us() >= deadlineUs
+                   : running && program_clock_reached(deadlineUs, now_us()))
             return;
         present_if_due();
-        wait_for_key_until(program_clock_wake_us(deadlineUs), running ? "running" : "idle");
+        if (lesson_host_has_request()) return; // the next pass's idle point acts on it
+        wait_for_key_until(lesson ? deadlineUs : program_clock_wake_us(deadlineUs),
+                           running ? "running" : "idle");
         program_clock_woke(now_us());
     }
 }
@@ -380,9 +468,10 @@ void host_exit(int status, const char* cause) {
 }
 
 void host_exec_self() {
-    // The page loads afresh: the program starts from its defaults, like a new process.
+    // The page loads afresh: the program starts from its defaults, like a new process; a lesson
+    // goes on in it where it stood.
     close_screen();
-    web_reload();
+    if (!web_lesson_restart()) web_reload();
     for (;;)
         emscripten_sleep(60000);
 }

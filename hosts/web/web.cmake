@@ -23,15 +23,57 @@ target_link_options(vapora-web PRIVATE
     -sINITIAL_MEMORY=50331648
     -sALLOW_MEMORY_GROWTH=0
     -sEXIT_RUNTIME=0
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
     "SHELL:--embed-file ${CMAKE_BINARY_DIR}/vapora.txt@vapora.txt"
-    "SHELL:--embed-file ${CMAKE_BINARY_DIR}/test.tst@test.tst")
+    "SHELL:--embed-file ${CMAKE_BINARY_DIR}/vapora-body.txt@vapora-body.txt"
+    "SHELL:--embed-file ${CMAKE_BINARY_DIR}/test.tst@test.tst"
+    # The shipped lessons where the package installs them, so the page finds them as the
+    # window does.
+    "SHELL:--embed-file ${CMAKE_BINARY_DIR}/lessons@${VAPORA_DATA_DIR}/lessons")
 set_property(TARGET vapora-web APPEND PROPERTY LINK_DEPENDS
-    ${CMAKE_BINARY_DIR}/vapora.txt ${CMAKE_BINARY_DIR}/test.tst)
+    ${CMAKE_BINARY_DIR}/vapora.txt ${CMAKE_BINARY_DIR}/vapora-body.txt ${CMAKE_BINARY_DIR}/test.tst
+    ${CMAKE_BINARY_DIR}/lessons/stamp)
 
-# The page itself is written by hand; emcc writes only the script and the module.
-add_custom_command(OUTPUT ${VAPORA_SITE_DIR}/vapora.html
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/hosts/web/vapora.html
-        ${VAPORA_SITE_DIR}/vapora.html
-    DEPENDS ${CMAKE_SOURCE_DIR}/hosts/web/vapora.html)
-add_custom_target(vapora-web-page ALL DEPENDS ${VAPORA_SITE_DIR}/vapora.html)
+# The page itself and its manifest are written by hand; emcc writes only the script and the
+# module.
+set(web_page_files vapora.html manifest.json)
+set(web_page_outputs "")
+foreach(file IN LISTS web_page_files)
+    add_custom_command(OUTPUT ${VAPORA_SITE_DIR}/${file}
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/hosts/web/${file}
+            ${VAPORA_SITE_DIR}/${file}
+        DEPENDS ${CMAKE_SOURCE_DIR}/hosts/web/${file})
+    list(APPEND web_page_outputs ${VAPORA_SITE_DIR}/${file})
+endforeach()
+
+# The manifest's icons: the program's own, drawn by make-icon under node at build time.
+add_executable(make-icon ${CMAKE_SOURCE_DIR}/tools/make_icon.cpp
+    ${CMAKE_SOURCE_DIR}/hosts/common/picture_file.cpp ${CMAKE_SOURCE_DIR}/hosts/tool/tool_host.cpp)
+target_link_libraries(make-icon PRIVATE vapora_host_common ${VAPORA_CORE})
+target_link_options(make-icon PRIVATE -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
+set_target_properties(make-icon PROPERTIES CROSSCOMPILING_EMULATOR ${VAPORA_NODE})
+set(web_icon_sizes 192 256)
+foreach(size IN LISTS web_icon_sizes)
+    set(icon ${VAPORA_SITE_DIR}/icon-${size}.png)
+    # make-icon never replaces a file: the old icon goes first.
+    add_custom_command(OUTPUT ${icon}
+        COMMAND ${CMAKE_COMMAND} -E rm -f ${icon}
+        COMMAND make-icon ${size} ${icon}
+        DEPENDS make-icon VERBATIM)
+    list(APPEND web_page_files icon-${size}.png)
+    list(APPEND web_page_outputs ${icon})
+endforeach()
+add_custom_target(vapora-web-page ALL DEPENDS ${web_page_outputs})
 add_dependencies(vapora-web vapora-web-page)
+
+# The service worker names every file of the page and a digest of them all, so it is written
+# after all of them; vapora-site is the whole page.
+list(APPEND web_page_files vapora.js vapora.wasm)
+add_custom_command(OUTPUT ${VAPORA_SITE_DIR}/sw.js
+    COMMAND ${CMAKE_COMMAND} -DSITE=${VAPORA_SITE_DIR}
+        -DTEMPLATE=${CMAKE_SOURCE_DIR}/hosts/web/service_worker.js.in
+        "-DFILES=${web_page_files}" -P ${CMAKE_SOURCE_DIR}/hosts/web/service_worker.cmake
+    DEPENDS vapora-web ${web_page_outputs} ${CMAKE_SOURCE_DIR}/hosts/web/service_worker.js.in
+        ${CMAKE_SOURCE_DIR}/hosts/web/service_worker.cmake
+    VERBATIM)
+add_custom_target(vapora-site ALL DEPENDS ${VAPORA_SITE_DIR}/sw.js)

@@ -57,6 +57,12 @@ installed_data)
     first_help_line=$(head -n 1 "$source_dir/data/vapora.txt" | tr -d '\r' | sed 's/ *$//')
     grep -qF "$first_help_line" "$work/found.out" \
         || fail "the first help page (\"$first_help_line\") was not drawn"
+    # A shipped lesson by its name alone, with the installed help text to check its quotes.
+    (cd "$work/empty" && timeout 120 "$installed/bin/vapora-replay" --lesson 08-modern-agents \
+        >"$work/lesson.out" 2>"$work/lesson.err")
+    status=$?
+    [ "$status" = 0 ] || fail "the installed lesson 08-modern-agents ended with status $status: $(cat "$work/lesson.err")"
+    grep -q 'claims hold' "$work/lesson.out" || fail "the installed lesson did not report its claims"
     # Without the installed data directory nothing stands in for it (unless a system-wide
     # install under the same prefix does): the missing digit file ends the start with 254.
     if [ ! -e "$prefix/share/vapora/test.tst" ]; then
@@ -70,7 +76,8 @@ installed_files)
     install_into_root
     expected=(
         bin/vapora-replay bin/vapora-plot bin/vapora-launcher
-        share/vapora/vapora.txt share/vapora/test.tst
+        share/vapora/vapora.txt share/vapora/vapora-body.txt share/vapora/test.tst
+        share/vapora/lessons/01-blood-solubility.lesson share/vapora/lessons/08-modern-agents.lesson
         share/applications/vapora.desktop share/metainfo/vapora.metainfo.xml
         share/man/man1/vapora-replay.1.gz share/man/man1/vapora-plot.1.gz
         share/man/man1/vapora-launcher.1.gz
@@ -142,6 +149,12 @@ options)
             # The usage follows that line, whole.
             tail -n +2 "$work/err" | cmp -s - "$work/usage" || fail "$name $bad: not the usage"
         done
+        # An option of 120 KB holding an escape sequence is quoted short and printable.
+        xs=$(head -c 120000 /dev/zero | tr '\0' x)
+        env -u DISPLAY -u WAYLAND_DISPLAY "$file" "--"$'\e'"[2J$xs" >"$work/out" 2>"$work/err"
+        quoted="$name: unknown option --\\x1b[2J${xs:0:74}... (120006 bytes in all)"
+        [ "$(head -n 1 "$work/err")" = "$quoted" ] \
+            || fail "$name: a long option is quoted as $(head -c 200 "$work/err" | od -c | head -3)"
     done
     ;;
 
@@ -156,6 +169,8 @@ package)
         [[ $depends == *libsdl2-2.0-0* ]] || fail "Depends does not name libSDL2: $depends"
         dpkg-deb -c "$deb" >"$work/contents"
         for file in ./usr/bin/vapora ./usr/bin/vapora-launcher ./usr/share/vapora/vapora.txt \
+            ./usr/share/vapora/vapora-body.txt \
+            ./usr/share/vapora/lessons/08-modern-agents.lesson \
             ./usr/share/applications/vapora.desktop; do
             grep -q " $file\$" "$work/contents" || fail "the package has no $file"
         done

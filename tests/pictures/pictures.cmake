@@ -11,7 +11,7 @@ endforeach()
 # The window's Print Screen and F12 under Xvfb, and on a full disk (skipped where Xvfb, xdotool
 # or a private mount namespace is missing).
 if(TARGET vapora)
-    foreach(case save full-disk)
+    foreach(case save full-disk body)
         add_test(NAME pictures.window_${case}
             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/pictures/save_picture_window.sh ${case}
                 ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/pictures-work/window-${case})

@@ -5,7 +5,9 @@
 # namespace) one line on standard error says why, the title says "picture not saved", and no
 # file is left.
 #
-# Usage: save_picture_window.sh CASE BUILD_DIR WORK_DIR    CASE: save or full-disk
+# With the body model (case body) the title names it, and comes back so after a picture.
+#
+# Usage: save_picture_window.sh CASE BUILD_DIR WORK_DIR    CASE: save, full-disk or body
 # Status 77 (skipped): no Xvfb or xdotool here, or, for full-disk, no private mount namespace.
 set -euo pipefail
 case_name=$1 build=$2
@@ -37,7 +39,12 @@ png_size() {
 }
 
 start_xvfb 1024x768x24
+program_title="vapora - inhaled anaesthetic uptake"
 case "$case_name" in
+body)
+    program_title="vapora - inhaled anaesthetic uptake - body model"
+    (cd "$work/pictures" && exec "$build/vapora" --model body >"$work/out" 2>"$work/err") &
+    ;;
 save)
     echo "mine" >"$work/pictures/vapora-000.png" # taken: the first picture goes to 001
     (cd "$work/pictures" && exec "$build/vapora" >"$work/out" 2>"$work/err") &
@@ -61,9 +68,14 @@ xdotool key --window "$window" shift
 
 size=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 [[ $size == 960x720 ]] || fail "the window opened at $size on a 1024x768 screen, not 960x720"
-title_says "vapora - inhaled anaesthetic uptake" || fail "the title is '$title'"
+title_says "$program_title" || fail "the title is '$title'"
 
 case "$case_name" in
+body)
+    xdotool key --window "$window" F12
+    title_says "saved vapora-000.png" || fail "after F12 the title says '$title'"
+    title_says "$program_title" || fail "the title stays '$title'"
+    ;;
 save)
     xdotool key --window "$window" F12
     title_says "saved vapora-001.png" || fail "after F12 the title says '$title'"

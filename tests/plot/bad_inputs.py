@@ -12,6 +12,11 @@ import sys
 HEADER = "time_min,dose_mac,Isoflurane_inspired_pct,Isoflurane_alveolar_pct,Isoflurane_alveolar_mac,events,displayed\r\n"
 ROW = "0.5,1.0,1.15,0.4,0.35,,Isoflurane\r\n"
 GOOD = HEADER + ROW + ROW.replace("0.5,", "1,", 1)
+# A run of every series, for --all-series: fourteen series, each its inspired and alveolar.
+ALL = ("time_min," + ",".join("S%d_inspired_pct,S%d_alveolar_mac" % (i, i) for i in range(14)) +
+       ",displayed\r\n" + "1," + ",".join(["1,0.5"] * 14) + ",S0\r\n")
+ALL_RUNS = {"run%d.csv" % i: ALL for i in range(8)}
+ESCAPES = "\x1b]0;owned\x07\x1b[2J"
 
 # (name, files {name: bytes or text}, arguments, status, the line on standard error)
 CASES = [
@@ -66,6 +71,34 @@ CASES = [
      "vapora-plot: --to needs simulated minutes, a number from 0 up"),
     ("more labels than runs", {"run.csv": GOOD}, ["--label", "a", "--label", "b", "run.csv"], 2,
      "vapora-plot: 2 labels for 1 runs"),
+    ("a value beyond what a run can hold", {"run.csv": GOOD.replace("0.35", "1.7e308", 1)},
+     ["run.csv"], 2, "vapora-plot: run.csv:2: Isoflurane_alveolar_mac 1.7e308 is beyond what a "
+     "run can hold (at most 1000000 either way)"),
+    ("a time beyond what a run can hold", {"run.csv": GOOD.replace("1,1.0,", "1.7e308,1.0,", 1)},
+     ["run.csv"], 2,
+     "vapora-plot: run.csv:3: time_min 1.7e308 is beyond what a run can hold (0 to 71582788 minutes)"),
+    ("a time before the start", {"run.csv": GOOD.replace("0.5,", "-2,", 1)}, ["run.csv"], 2,
+     "vapora-plot: run.csv:2: time_min -2 is beyond what a run can hold (0 to 71582788 minutes)"),
+    ("--to beyond the longest run", {"run.csv": GOOD}, ["--to", "1e16", "run.csv"], 2,
+     "vapora-plot: --to 1e16: beyond the longest run (71582788 minutes)"),
+    ("escape sequences in a field", {"run.csv": GOOD.replace("0.35", ESCAPES, 1)}, ["run.csv"], 2,
+     "vapora-plot: run.csv:2: Isoflurane_alveolar_mac is not a number: "
+     "'\\x1b]0;owned\\x07\\x1b[2J'"),
+    ("a field of a megabyte", {"run.csv": GOOD.replace("0.35", "9" * 1000000, 1)}, ["run.csv"], 2,
+     "vapora-plot: run.csv:2: Isoflurane_alveolar_mac is not a number: '" + "9" * 80 +
+     "... (1000000 bytes in all)'"),
+    ("an option of 120 KB", {}, ["--" + "x" * 120000], 2,
+     "vapora-plot: unknown option --" + "x" * 78 + "... (120002 bytes in all)"),
+    ("escape sequences in a file name", {}, [ESCAPES + ".csv"], 2,
+     "vapora-plot: \\x1b]0;owned\\x07\\x1b[2J.csv: cannot be read: No such file or directory"),
+    ("more series than one legend can name", ALL_RUNS,
+     ["--all-series"] + sorted(ALL_RUNS), 2,
+     "vapora-plot: too many series for one picture: its legend names at most 104 (fewer runs, "
+     "or without --all-series)"),
+    ("no free name left", dict({"run.csv": GOOD},
+                               **{"vapora-plot-%03d.png" % n: "keep" for n in range(10000)}),
+     ["run.csv"], 1, "vapora-plot: the picture cannot be written: no free name is left: every "
+     "one from vapora-plot-000.png to vapora-plot-9999.png is taken"),
     ("a picture that exists already", {"run.csv": GOOD, "out.png": "keep"},
      ["-o", "out.png", "run.csv"], 1, "vapora-plot: out.png: exists already; it is not replaced"),
 ]
@@ -115,7 +148,16 @@ def main():
         result = subprocess.run([plot] + args, cwd=good_dir, capture_output=True, text=True)
         if result.returncode != 0:
             failures.append("good file %s: status %d, %s" % (args, result.returncode, result.stderr))
-    names = sorted(n for n in os.listdir(good_dir) if n.endswith(".png"))
+    # Seven runs of fourteen series each: 98 entries, laid out in four columns.
+    for name in sorted(ALL_RUNS)[:7]:
+        with open(os.path.join(good_dir, name), "w", newline="") as f:
+            f.write(ALL)
+    result = subprocess.run([plot, "--all-series", "-o", "all.png"] + sorted(ALL_RUNS)[:7],
+                            cwd=good_dir, capture_output=True, text=True)
+    if result.returncode != 0:
+        failures.append("seven runs of every series: status %d, %s" % (result.returncode,
+                                                                       result.stderr))
+    names = sorted(n for n in os.listdir(good_dir) if n.endswith(".png") and n != "all.png")
     if names != ["vapora-plot-000.png", "vapora-plot-001.png", "vapora-plot-002.png",
                  "vapora-plot-003.png"]:
         failures.append("pictures without -o: %s, expected the next free numbers" % names)

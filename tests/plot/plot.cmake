@@ -13,3 +13,10 @@ add_test(NAME plot.cardiac_outputs_golden
 add_test(NAME plot.bad_inputs
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/plot/bad_inputs.py
         $<TARGET_FILE:vapora-plot> ${CMAKE_BINARY_DIR}/plot-work/bad-inputs)
+# Memory proportional to what is drawn; the sanitizers' shadow memory cannot live under the
+# address-space limit the check sets.
+if(NOT VAPORA_SANITIZE)
+    add_test(NAME plot.memory_follows_the_drawing
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/plot/plot_memory.py
+            $<TARGET_FILE:vapora-plot> ${CMAKE_BINARY_DIR}/plot-work/memory)
+endif()

@@ -28,6 +28,13 @@ add_test(NAME reliability.fuzz_keys
         --work ${CMAKE_BINARY_DIR}/reliability-work/fuzz_keys --seed 1 --runs 480 --keys 2500
         --jobs 4 --timeout 120)
 set_tests_properties(reliability.fuzz_keys PROPERTIES TIMEOUT 300)
+# The same with the body model and its breathing system dialog.
+add_test(NAME reliability.fuzz_keys_body
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/fuzz_keys.py
+        --replay $<TARGET_FILE:vapora-replay> --data ${CMAKE_BINARY_DIR}
+        --work ${CMAKE_BINARY_DIR}/reliability-work/fuzz_keys_body --seed 1 --runs 160 --keys 2500
+        --jobs 4 --timeout 120 --model body)
+set_tests_properties(reliability.fuzz_keys_body PROPERTIES TIMEOUT 300)
 
 # Bad data files, as a table (tests/reliability/bad_files.py lists the cases).
 add_test(NAME reliability.bad_files

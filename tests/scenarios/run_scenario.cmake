@@ -21,7 +21,8 @@ if(IS_DIRECTORY ${SCENARIO_DIR}/${NAME}.files)
     get_filename_component(replay_name ${REPLAY} NAME)
     set(replay ${WORK_DIR}-bin/${replay_name})
 else()
-    file(COPY ${DATA_DIR}/test.tst ${DATA_DIR}/vapora.txt DESTINATION ${WORK_DIR})
+    file(COPY ${DATA_DIR}/test.tst ${DATA_DIR}/vapora.txt ${DATA_DIR}/vapora-body.txt
+        DESTINATION ${WORK_DIR})
 endif()
 
 execute_process(COMMAND ${replay} --dir ${WORK_DIR} ${script}

@@ -1,7 +1,9 @@
 # Scenario tests: each tests/scenarios/NAME.script runs in vapora-replay against NAME.expected
 # (and NAME.expected-status, and the golden images under tests/golden/ for its shots).
 
-add_executable(png-compare ${CMAKE_SOURCE_DIR}/tools/png_compare.cpp)
+add_executable(png-compare ${CMAKE_SOURCE_DIR}/tools/png_compare.cpp
+    ${CMAKE_SOURCE_DIR}/platform/standard_streams.cpp)
+target_include_directories(png-compare PRIVATE ${CMAKE_SOURCE_DIR})
 
 file(GLOB scenario_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scenarios/*.script)
 foreach(script ${scenario_scripts})

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "model/patient.h"
 #include "model/sim_clock.h"
 #include "model/uptake.h"
+#include "plot/run_file.h"
 #include "recorder/recorder.h"
 #include "recorder/run_csv.h"
 #include "tests/support/program_state.h"
@@ -162,6 +164,71 @@ TEST_F(RecorderTest, CsvPutsTheDisplayedSeriesFirstAndQuotesWhereNeeded) {
     EXPECT_NE(row.find(",,,"), std::string::npos) << "the value that is no number: empty";
     EXPECT_NE(row.find(",start,\"My \"\"X\"\", 2+N2O|Isoflurane\"\r\n"), std::string::npos)
         << row;
+}
+
+// The user agent's series are named uniquely and plainly whatever its name: never another
+// series' name nor one that reads as a series with nitrous oxide, no `|`, no formula for a
+// spreadsheet, and UTF-8 for the program's code page 437 letters.
+TEST_F(RecorderTest, CsvNamesTheUserAgentUniquelyAndPlainly) {
+    const struct {
+        const char* typed;
+        const char* alone; // the series' name; with nitrous oxide it ends "+N2O"
+    } rows[] = {
+        {"Xenon", "Xenon"},
+        {"Halothane", "Halothane (user agent)"},
+        {"ISOFLURANE", "ISOFLURANE (user agent)"},
+        {"Isoflurane+N2O", "Isoflurane+N2O (user agent)"},
+        {"Gas+n2o", "Gas+n2o (user agent)"},
+        {"A|B", "A/B"},
+        {"=HYPERLINK(1)", "'=HYPERLINK(1)"},
+        {"+1", "'+1"},
+        {"-1", "'-1"},
+        {"@SUM", "'@SUM"},
+        {"S\x82vo", "S\xc3\xa9vo"},
+        {"\xe1\xf8\x9b", "\xc3\x9f\xc2\xb0\xc2\xa2"},
+    };
+    simulatedAgentCount = 8;
+    for (const auto& row : rows) {
+        std::strcpy(userAgentName, row.typed);
+        agentNames[8] = userAgentName;
+        displayedAgents.entries[0] = {8, 0};
+        displayedAgents.entries[1] = {8, 1};
+        displayedAgents.entries[2] = {3, 0};
+        displayedAgents.displayedCount = 3;
+        recorder_reset();
+        recorder_pass_end();
+        const std::string alone = row.alone;
+        EXPECT_EQ(run_csv_series_name(7), alone);
+        EXPECT_EQ(run_csv_series_name(15), alone + "+N2O");
+        const RunCsvLayout layout = run_csv_layout();
+        std::string header;
+        append_run_csv_header(layout, header);
+        // Each column once.
+        std::set<std::string> columns;
+        size_t start = 0;
+        for (size_t comma; (comma = header.find(',', start)) != std::string::npos; start = comma + 1)
+            EXPECT_TRUE(columns.insert(header.substr(start, comma - start)).second)
+                << row.typed << ": " << header.substr(start, comma - start);
+        EXPECT_NE(header.find("," + alone + "_inspired_pct,"), std::string::npos) << header;
+        std::string line;
+        append_run_csv_row(layout, 0, line);
+        EXPECT_NE(line.find("," + alone + "|" + alone + "+N2O|" + agentNames[3] + "\r\n"),
+                  std::string::npos)
+            << line;
+        // vapora-plot reads the program's own file: three series, told apart.
+        std::vector<uint8_t> bytes;
+        run_csv_bytes(bytes);
+        PlotRun run;
+        std::string error;
+        ASSERT_TRUE(read_plot_run_text("run.csv", std::string(bytes.begin(), bytes.end()),
+                                       PlotRequest{}, run, error))
+            << error;
+        ASSERT_EQ(run.series.size(), 3u) << row.typed;
+        EXPECT_EQ(run.series[0].name, alone);
+        EXPECT_FALSE(run.series[0].withN2O);
+        EXPECT_EQ(run.series[1].name, alone + "+N2O");
+        EXPECT_EQ(run.series[2].name, agentNames[3]);
+    }
 }
 
 } // namespace

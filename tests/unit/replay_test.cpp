@@ -10,7 +10,7 @@
 
 #include "display/font.h"
 #include "display/graphics.h"
-#include "hosts/replay/replay_printable.h"
+#include "platform/printable_text.h"
 #include "hosts/replay/replay_script.h"
 #include "hosts/replay/replay_state.h"
 #include "hosts/replay/replay_text_view.h"
@@ -36,7 +36,7 @@ TEST(ReplayKeys, NamesGiveThePcWords) {
     };
     for (const auto& c : cases) {
         uint16_t word = 0;
-        EXPECT_TRUE(replay_key_word_for_name(c.name, word)) << c.name;
+        EXPECT_TRUE(key_word_for_name(c.name, word)) << c.name;
         EXPECT_EQ(word, c.word) << c.name;
     }
 }
@@ -44,15 +44,15 @@ TEST(ReplayKeys, NamesGiveThePcWords) {
 TEST(ReplayKeys, EveryPrintableCharacterHasAScanCode) {
     for (int ch = 0x20; ch <= 0x7E; ++ch) {
         uint16_t word = 0;
-        ASSERT_TRUE(replay_key_word_for_char(static_cast<char>(ch), word)) << ch;
+        ASSERT_TRUE(key_word_for_char(static_cast<char>(ch), word)) << ch;
         EXPECT_EQ(word & 0xFF, ch);
         EXPECT_NE(word >> 8, 0) << ch;
     }
     // A shifted character travels with the scan code of its key.
     for (const char* pair : {"aA", "1!", "2@", "9(", "-_", "=+", "[{", ";:", "'\"", "/?", "`~"}) {
         uint16_t lower = 0, upper = 0;
-        replay_key_word_for_char(pair[0], lower);
-        replay_key_word_for_char(pair[1], upper);
+        key_word_for_char(pair[0], lower);
+        key_word_for_char(pair[1], upper);
         EXPECT_EQ(lower >> 8, upper >> 8) << pair;
     }
 }
@@ -60,7 +60,7 @@ TEST(ReplayKeys, EveryPrintableCharacterHasAScanCode) {
 TEST(ReplayKeys, UnknownNamesAreRefused) {
     for (const char* name : {"", " ", "f0", "f13", "enterx", "escape", "pageup", "\t", "\x7f"}) {
         uint16_t word = 0x1234;
-        EXPECT_FALSE(replay_key_word_for_name(name, word)) << '"' << name << '"';
+        EXPECT_FALSE(key_word_for_name(name, word)) << '"' << name << '"';
     }
 }
 
@@ -116,6 +116,10 @@ TEST(ReplayScript, LinesParse) {
 
     ASSERT_EQ(parse("fail-alloc 3"), ReplayParse::command) << error;
     EXPECT_EQ(command.failNth, 3);
+
+    ASSERT_EQ(parse("model body"), ReplayParse::command) << error;
+    EXPECT_EQ(command.kind, ReplayCommandKind::model);
+    EXPECT_EQ(command.text, "body");
 }
 
 TEST(ReplayScript, BadLinesAreErrors) {
@@ -149,6 +153,9 @@ TEST(ReplayScript, BadLinesAreErrors) {
              "machine colour=1",
              "fail-alloc 0",
              "fail-alloc",
+             "model",
+             "model Body",
+             "model body classic",
          }) {
         ReplayCommand command;
         std::string error;
@@ -188,8 +195,8 @@ TEST(ReplayScript, ErrorsQuoteTheirTextShortAndEscaped) {
     std::string letters;
     for (int i = 0; i < 80; ++i)
         letters += "\xc3\xa9";
-    EXPECT_EQ(replay_printable(letters), letters);
-    EXPECT_EQ(replay_printable(letters + "x"), letters + "... (161 bytes in all)");
+    EXPECT_EQ(printable_text(letters), letters);
+    EXPECT_EQ(printable_text(letters + "x"), letters + "... (161 bytes in all)");
 }
 
 // ---- decoding a page ------------------------------------------------------------------------

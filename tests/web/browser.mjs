@@ -90,11 +90,19 @@ export async function readScreen(page) {
 }
 
 // Pixels that differ between two RGBA pictures of the screen: the count and the first one.
-export function compareScreens(actual, expected) {
+// `skipped` lists text cells { row, column, rows, columns } (25 rows of 80 columns on the page)
+// left out of the comparison, for what depends on elapsed time.
+export function compareScreens(actual, expected, skipped = []) {
   let count = 0;
   let first = null;
+  const cellWidth = screenWidth / 80;
+  const cellHeight = screenHeight / 25;
+  const left = (x, y) => skipped.some((c) => x >= c.column * cellWidth &&
+    x < (c.column + c.columns) * cellWidth && y >= c.row * cellHeight &&
+    y < (c.row + c.rows) * cellHeight);
   for (let i = 0; i < screenWidth * screenHeight; ++i) {
     const o = i * 4;
+    if (skipped.length && left(i % screenWidth, Math.floor(i / screenWidth))) continue;
     if (actual[o] !== expected[o] || actual[o + 1] !== expected[o + 1] ||
         actual[o + 2] !== expected[o + 2] || actual[o + 3] !== expected[o + 3]) {
       if (!first) first = { x: i % screenWidth, y: Math.floor(i / screenWidth) };
@@ -104,8 +112,8 @@ export function compareScreens(actual, expected) {
   return { count, first };
 }
 
-// Runs the replay driver with the same keys: each step { key, shot } types its key (if any) and
-// then, at the next idle point, writes the visual page at 1280x960 as SHOT.png (shot43, the
+// Runs the replay driver with the same keys: each step { key, wait, shot } types its key (if
+// any), lets WAIT milliseconds pass (if given) and then, at the next idle point, writes the visual page at 1280x960 as SHOT.png (shot43, the
 // picture that the canvas shows at that size). Returns the pictures by name.
 export function replayShots(replay, dataDir, workDir, steps) {
   mkdirSync(workDir, { recursive: true });
@@ -113,6 +121,7 @@ export function replayShots(replay, dataDir, workDir, steps) {
   const lines = ['# written by the browser tests: the keys they press, and their shots'];
   for (const step of steps) {
     if (step.key) lines.push(`key ${step.key}`);
+    if (step.wait) lines.push(`wait ${step.wait}`);
     if (step.shot) lines.push(`shot43 visual ${step.shot}.png`);
   }
   const script = join(workDir, 'shots.script');
@@ -122,6 +131,31 @@ export function replayShots(replay, dataDir, workDir, steps) {
   for (const step of steps)
     if (step.shot) shots[step.shot] = decodePng(readFileSync(join(workDir, `${step.shot}.png`))).rgba;
   return shots;
+}
+
+// Runs the replay driver with the same keys and prints `screen 0` where a step asks: each step
+// { key, screen } types its key (if any) and then keeps the page's 25 lines under SCREEN. Returns
+// the lines, joined by line feeds, by name.
+export function replayScreens(replay, dataDir, workDir, steps) {
+  mkdirSync(workDir, { recursive: true });
+  for (const file of ['test.tst', 'vapora.txt']) copyFileSync(join(dataDir, file), join(workDir, file));
+  const lines = ['# written by the browser tests: the keys they press, and their screens'];
+  for (const step of steps) {
+    if (step.key) lines.push(`key ${step.key}`);
+    if (step.screen) lines.push('screen 0');
+  }
+  const script = join(workDir, 'screens.script');
+  writeFileSync(script, lines.join('\n') + '\n');
+  const output = execFileSync(replay, ['--dir', workDir, script], { stdio: ['ignore', 'pipe', 'inherit'] })
+    .toString('utf8').split('\n');
+  const screens = {};
+  let at = 0;
+  for (const step of steps)
+    if (step.screen) {
+      screens[step.screen] = output.slice(at, at + 25).join('\n');
+      at += 25;
+    }
+  return screens;
 }
 
 // CPU time of chromium, every process that descends from this one (playwright starts chromium

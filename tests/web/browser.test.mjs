@@ -95,6 +95,16 @@ async function expectScreen(page, name) {
     `at ${first && `${first.x},${first.y}`} (the browser's is ${join(workDir, `browser-${name}.png`)})`);
 }
 
+// The same, allowing the page a moment to draw what the program has already handed it (the
+// lesson's band comes up beside the canvas as the screen is drawn).
+async function expectScreenSoon(page, name) {
+  for (let tries = 0; tries < 50; ++tries) {
+    if (compareScreens(await readScreen(page), shots[name]).count === 0) return;
+    await page.waitForTimeout(100);
+  }
+  await expectScreen(page, name);
+}
+
 async function runSteps(page, steps) {
   for (const step of steps) {
     if (step.key) await press(page, step.key);
@@ -337,6 +347,16 @@ describe('the page in chromium', () => {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     await page.click('#full');
     await page.waitForFunction(() => !document.fullscreenElement);
+    // F11 pressed quickly: full screen is asked for again before the last request settled,
+    // and no promise of it is left rejected without a handler.
+    await page.focus('#screen');
+    for (let i = 0; i < 12; ++i) await page.keyboard.press('F11', { delay: 0 });
+    await page.waitForTimeout(500);
+    if (await page.evaluate(() => !!document.fullscreenElement)) {
+      await page.keyboard.press('F11');
+      await page.waitForFunction(() => !document.fullscreenElement);
+    }
+    assert.deepEqual(page.problems, []);
     await page.close();
   });
 
@@ -358,6 +378,20 @@ describe('the page in chromium', () => {
     await page.close();
   });
 
+  test('?model=body runs the body model: the title says so, the link leads back to the classic model', async () => {
+    const classic = await openPage();
+    await waitIdle(classic);
+    assert.equal(await classic.textContent('#model-choice'), 'Body');
+    assert.equal(await classic.getAttribute('#model-choice', 'href'), '?model=body');
+    await classic.close();
+    const page = await openPage(`${url}?model=body`);
+    await waitIdle(page);
+    assert.equal(await page.title(), 'vapora - inhaled anaesthetic uptake - body model');
+    assert.equal(await page.textContent('#model-choice'), 'Classic');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
   test('the title names the program, and the favicon is its icon', async () => {
     const page = await openPage();
     await waitIdle(page);
@@ -367,6 +401,58 @@ describe('the page in chromium', () => {
     const png = decodePng(Buffer.from(icon.split(',')[1], 'base64'));
     assert.equal(png.width, 32);
     assert.equal(png.height, 32);
+    await page.close();
+  });
+  test('a lesson plays under the screen: the list, its caption, Next, Back to the same screen, Stop', async () => {
+    // Tall enough for the band under a 1280x960 screen, so the screens compare with the replay's.
+    const page = await openPage(`${url}?lesson=05-overpressure`, { width: 1280, height: 1400 });
+    const lessonShown = (first) => page.waitForFunction(
+      (text) => window.Module?.vapora?.lesson?.first === text &&
+        window.Module.vapora.state === 'lesson', first, { timeout: 20000 });
+    await lessonShown('Isoflurane alone at 3 MAC for four minutes, then back to 1 MAC.');
+    assert.equal((await hostState(page)).lesson.status, 'step 1 of 6');
+    await expectScreenSoon(page, 'agent-menu');
+    // Every shipped lesson is in the list, the one playing chosen.
+    const options = await page.$$eval('#lessons option', (all) => all.map((o) => [o.value, o.selected]));
+    assert.equal(options.length, 13);
+    assert.deepEqual(options.find(([value]) => value === '05-overpressure'), ['05-overpressure', true]);
+    // The band lies under the screen, never over it.
+    const screenBox = await page.locator('#screen').boundingBox();
+    const bandBox = await page.locator('#lesson').boundingBox();
+    assert.ok(bandBox.y >= screenBox.y + screenBox.height, `the band at ${bandBox.y} overlaps the screen`);
+
+    await page.click('#lesson-next');
+    await lessonShown('At 3 MAC, when does the alveolar level pass 1 MAC?');
+    await expectScreenSoon(page, 'bars-isoflurane');
+    await Promise.all([page.waitForEvent('load'), page.keyboard.press('PageUp')]);
+    await lessonShown('Isoflurane alone at 3 MAC for four minutes, then back to 1 MAC.');
+    await expectScreenSoon(page, 'agent-menu');
+    await page.keyboard.press('Space');
+    await lessonShown('At 3 MAC, when does the alveolar level pass 1 MAC?');
+    await expectScreenSoon(page, 'bars-isoflurane');
+    await page.click('#lesson-stop');
+    await page.waitForFunction(() => window.Module.vapora.lesson?.status === 'lesson over');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+  test('a lesson of the body model loads the page in the body model, and Back keeps it there', async () => {
+    const page = await openPage(`${url}?lesson=09-body-low-flow`, { width: 1280, height: 1400 });
+    const lessonShown = (first) => page.waitForFunction(
+      (text) => window.Module?.vapora?.lesson?.first === text &&
+        window.Module.vapora.state === 'lesson', first, { timeout: 20000 });
+    const first = 'The body model. Sevoflurane alone, breathed from a circle system at a';
+    await lessonShown(first);
+    const inBodyModel = async () => {
+      assert.equal(new URL(page.url()).searchParams.get('model'), 'body');
+      assert.equal(await page.title(), 'vapora - inhaled anaesthetic uptake - body model');
+    };
+    await inBodyModel();
+    await page.click('#lesson-next');
+    await lessonShown('At 6 l/min, after ten minutes: how does the Inspired bar compare');
+    await Promise.all([page.waitForEvent('load'), page.keyboard.press('PageUp')]);
+    await lessonShown(first);
+    await inBodyModel();
+    assert.deepEqual(page.problems, []);
     await page.close();
   });
 });

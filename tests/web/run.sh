@@ -3,8 +3,10 @@
 # compared with the replay driver's pictures of the same keys.
 #   tests/web/run.sh REPLAY DATA_DIR SITE_DIR [WORK_DIR]
 # REPLAY is the native vapora-replay, DATA_DIR the native build folder holding test.tst and
-# vapora.txt, SITE_DIR the page (tools/web.sh builds it into build-web/site). playwright-core is
-# installed into tests/web/node_modules from its lock file when it is not there yet.
+# vapora.txt, SITE_DIR the page (tools/web.sh builds it into build-web/site). playwright-core
+# and axe-core are installed into tests/web/node_modules from the lock file when they are not
+# there yet. browser.test.mjs is the page on a desktop; pocket.test.mjs the page by touch, offline
+# and read aloud.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 if [ $# -lt 3 ]; then
@@ -17,7 +19,8 @@ for file in "$3/vapora.html" "$3/vapora.js" "$3/vapora.wasm"; do
         exit 2
     fi
 done
-if [ ! -f "$here/node_modules/playwright-core/package.json" ]; then
+if [ ! -f "$here/node_modules/playwright-core/package.json" ] ||
+    [ ! -f "$here/node_modules/axe-core/package.json" ]; then
     npm ci --prefix "$here" --no-audit --no-fund
 fi
 export VAPORA_REPLAY="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -27,4 +30,4 @@ work="${4:-$VAPORA_DATA_DIR/web-test-work}"
 rm -rf "$work"
 mkdir -p "$work"
 export VAPORA_WORK_DIR="$(cd "$work" && pwd)"
-exec node --test "$here/browser.test.mjs"
+exec node --test "$here/browser.test.mjs" "$here/pocket.test.mjs"

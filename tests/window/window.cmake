@@ -7,3 +7,18 @@ foreach(case stop_signals quit_program endless_help)
             $<TARGET_FILE:vapora> ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/window-work/${case})
     set_tests_properties(window.${case} PROPERTIES TIMEOUT 120)
 endforeach()
+
+# A lesson played in the window under Xvfb: the caption shown, Next, and Back to the same page.
+add_test(NAME window.lesson
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/lesson_window.sh ${CMAKE_BINARY_DIR}
+        ${CMAKE_BINARY_DIR}/window-work/lesson ${CMAKE_SOURCE_DIR})
+set_tests_properties(window.lesson PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+
+# The body model in the window across restarts: the Exit menu's Re-start with --model body, and
+# a lesson that chooses the body model through its own Re-start and Back.
+foreach(case restart lesson)
+    add_test(NAME window.body_${case}
+        COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/body_window.sh ${case} ${CMAKE_BINARY_DIR}
+            ${CMAKE_BINARY_DIR}/window-work/body_${case} ${CMAKE_SOURCE_DIR})
+    set_tests_properties(window.body_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endforeach()

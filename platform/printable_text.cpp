@@ -1,4 +1,4 @@
-#include "hosts/replay/replay_printable.h"
+#include "platform/printable_text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -36,11 +36,11 @@ size_t utf8_sequence_length(const std::string& text, size_t at) {
 
 } // namespace
 
-std::string replay_printable(const std::string& text) {
+std::string printable_text(const std::string& text) {
     std::string shown;
     size_t at = 0;
     size_t characters = 0;
-    while (at < text.size() && characters < replayPrintableCharacters) {
+    while (at < text.size() && characters < printableCharacters) {
         const uint8_t byte = static_cast<uint8_t>(text[at]);
         const size_t sequence = byte >= 0x80 ? utf8_sequence_length(text, at) : 0;
         if (sequence > 0) {
