@@ -82,7 +82,13 @@ start_xvfb() {
     if [[ $FULL_SCREEN == 1 ]]; then
         openbox >/dev/null 2>&1 &
         window_manager_pid=$!
-        sleep 0.5
+        # A window mapped before the manager has taken the screen is taken over while the
+        # program still sets it up, which a loaded machine turns into X errors: wait (10 s at
+        # most) for the manager's mark on the root window.
+        for _ in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+            sleep 0.1
+        done
     fi
 }
 

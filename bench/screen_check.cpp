@@ -2,7 +2,9 @@
 // writes it as PNG and prints the text of the page shown on it, read back from the picture: the
 // largest 4:3 rectangle in the middle of the screen, sampled at the centre of each page pixel and
 // matched cell by cell against the program's font ('?' for a cell that is no glyph). A glyph
-// that lost a column or a row in scaling no longer matches.
+// that lost a column or a row in scaling no longer matches. Then the window's notice in the
+// margin beside the picture, read the same way ("notice |saved|vapora-001.png|", or "notice
+// none"), and a checksum of the picture's own pixels, which a notice must leave as they were.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 
 #include "display/font.h"
 #include "display/graphics.h"
+#include "hosts/common/margin_notice.h"
 #include "hosts/common/picture_file.h"
 
 namespace {
@@ -55,6 +58,55 @@ char cell_text(const uint8_t (*page)[screenWidth], int row, int column) {
         if (std::memcmp(font_glyph(static_cast<uint8_t>(ch)), cell, cellHeight) == 0)
             return static_cast<char>(ch);
     return '?';
+}
+
+// The character whose glyph is exactly the lit pixels of one cell of the notice at a scale,
+// sampled at the centre of each scaled pixel; ' ' for a blank cell.
+char notice_cell_text(const std::vector<uint8_t>& rgb, int width, int height, int x, int y,
+                      int scale) {
+    uint8_t cell[cellHeight] = {};
+    bool blank = true;
+    for (int row = 0; row < cellHeight; ++row)
+        for (int column = 0; column < cellWidth; ++column) {
+            const int sx = x + column * scale + scale / 2, sy = y + row * scale + scale / 2;
+            if (sx >= width || sy >= height) return '?';
+            const uint8_t* p = &rgb[(size_t(sy) * size_t(width) + size_t(sx)) * 3];
+            if (nearest_colour(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]) == 0) continue;
+            cell[row] = static_cast<uint8_t>(cell[row] | 0x80 >> column);
+            blank = false;
+        }
+    if (blank) return ' ';
+    for (int ch = 33; ch < 127; ++ch)
+        if (std::memcmp(font_glyph(static_cast<uint8_t>(ch)), cell, cellHeight) == 0)
+            return static_cast<char>(ch);
+    return '?';
+}
+
+// The notice's lines at the first scale, largest first, at which every cell is a glyph or blank.
+std::string notice_text(const std::vector<uint8_t>& rgb, int width, int height, int marginWidth,
+                        int marginHeight) {
+    for (int scale = noticeLargestScale; scale >= 1; --scale) {
+        const MarginNotice room = notice_room(marginWidth, marginHeight, scale);
+        if (room.scale == 0) continue;
+        std::string text;
+        bool glyphs = true;
+        for (int row = 0; row < room.rows && glyphs; ++row) {
+            std::string line;
+            for (int column = 0; column < room.columns; ++column) {
+                const char ch = notice_cell_text(rgb, width, height,
+                                                 room.x + column * cellWidth * scale,
+                                                 room.y + row * cellHeight * scale, scale);
+                if (ch == '?') glyphs = false;
+                line += ch;
+            }
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            if (line.empty()) break;
+            text += line + "|";
+        }
+        if (glyphs && !text.empty()) return "|" + text;
+    }
+    return "none";
 }
 
 } // namespace
@@ -122,5 +174,17 @@ int main(int argc, char** argv) {
             line += cell_text(page, row, column);
         std::printf("%2d |%s|\n", row + 1, line.c_str());
     }
+    int marginWidth = 0, marginHeight = 0;
+    notice_margin(int(width), int(height), viewX, viewY, viewWidth, viewHeight, marginWidth,
+                  marginHeight);
+    std::printf("notice %s\n",
+                notice_text(rgb, int(width), int(height), marginWidth, marginHeight).c_str());
+    uint32_t checksum = 2166136261u; // FNV-1a over the picture's RGB bytes
+    for (int y = viewY; y < viewY + viewHeight; ++y)
+        for (int x = viewX * 3; x < (viewX + viewWidth) * 3; ++x) {
+            checksum ^= rgb[size_t(y) * width * 3 + size_t(x)];
+            checksum *= 16777619u;
+        }
+    std::printf("picture %08x\n", checksum);
     return 0;
 }

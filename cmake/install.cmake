@@ -29,9 +29,17 @@ install(FILES ${CMAKE_BINARY_DIR}/test.tst ${CMAKE_BINARY_DIR}/vapora.txt
 # The shipped lessons, which `vapora --lesson` lists and plays by name.
 install(FILES ${shipped_lesson_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/vapora/lessons)
 
+# The documents, laid out as in the source tree so that the README's links and pictures work
+# where a user of the package looks (/usr/share/doc/vapora).
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB vapora_documents CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.md)
+install(FILES ${vapora_documents} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+file(GLOB vapora_figures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/figures/*.png)
+install(FILES ${vapora_figures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs/figures)
+
 # The icon in the hicolor theme, drawn at each size by the program's own icon code.
 set(vapora_icons)
-foreach(size 32 64 128 256)
+foreach(size 16 32 48 64 128 256)
     set(icon ${CMAKE_BINARY_DIR}/icons/${size}/vapora.png)
     add_custom_command(OUTPUT ${icon}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}

@@ -17,6 +17,7 @@ namespace {
 constexpr int16_t agentMenuColumn = 8;
 constexpr int16_t agentMenuWidth = 28;
 constexpr int agentMenuItemCount = 20;
+constexpr int16_t userAgentLine = 2 * agentSlots; // the user agent alone; + N2O is the next
 constexpr int agentTitleColour = titleColour;
 constexpr int agentCompletedColour = highlightColour;
 constexpr int agentLineColour = menuTextColour;
@@ -178,18 +179,19 @@ void agent_menu() {
             continue;
         }
         list_close(agentMenuColumn, listImage, bar);
+        start = line; // the bar comes back on the same line number
         if (line == viewLine) {
             agent_parameters_viewer();
-        } else if (user_agent_editor() != 0) {
-            simulatedAgentCount = 8;
+        } else {
+            const uint32_t definitions = userAgentDefinitions;
+            if (user_agent_editor() != 0) simulatedAgentCount = 8;
+            // A user agent just defined: the bar rests on it alone, so Enter shows it.
+            if (userAgentDefinitions != definitions) start = userAgentLine;
         }
-        // The bar comes back on the same line number: after a first definition of the user
-        // agent that is the new agent's " + N2O" line.
         last = agent_menu_last_line();
         listImage = build_agent_list(last);
         bar = bar_alloc(agentMenuWidth);
         drawStartBar = 1;
-        start = line;
     }
 
     list_close(agentMenuColumn, listImage, bar);

@@ -33,23 +33,6 @@ int parameter_text_row(int16_t row) {
     return row <= 1 ? row + 2 : row + 3;
 }
 
-float* parameter_field(int16_t row) {
-    switch (row) {
-    case 1:
-        return &workRecord.mac;
-    case 2:
-        return &workRecord.bloodGas;
-    case 3:
-        return &workRecord.brainBlood;
-    case 4:
-        return &workRecord.muscleBlood;
-    case 5:
-        return &workRecord.fatBlood;
-    default:
-        return nullptr;
-    }
-}
-
 void draw_parameter_row(int16_t row) {
     output_text_at(parameter_text_row(row), labelColumn, parameterLabels[row]);
     draw_parameter_value(row);
@@ -78,18 +61,41 @@ void define_user_agent() {
     enter_user_agent_name();
     const unsigned char first = static_cast<unsigned char>(userAgentName[0]);
     if (first >= 1 && first <= 127) {
-        if (first >= 'a' && first <= 'z') userAgentName[0] = static_cast<char>(first - 32);
-        agentNames[8] = userAgentName;
-        parameterAgent = 8;
-        userAgentDefined = 1;
-        // All seven fields: the two never shown come from the base agent.
-        agentTable[7] = workRecord;
+        store_user_agent();
     } else {
         std::memcpy(userAgentName, previousName, sizeof userAgentName);
     }
 }
 
 } // namespace
+
+float* parameter_field(int16_t row) {
+    switch (row) {
+    case 1:
+        return &workRecord.mac;
+    case 2:
+        return &workRecord.bloodGas;
+    case 3:
+        return &workRecord.brainBlood;
+    case 4:
+        return &workRecord.muscleBlood;
+    case 5:
+        return &workRecord.fatBlood;
+    default:
+        return nullptr;
+    }
+}
+
+void store_user_agent() {
+    const unsigned char first = static_cast<unsigned char>(userAgentName[0]);
+    if (first >= 'a' && first <= 'z') userAgentName[0] = static_cast<char>(first - 32);
+    agentNames[8] = userAgentName;
+    parameterAgent = 8;
+    userAgentDefined = 1;
+    ++userAgentDefinitions;
+    // All seven fields: the two never shown come from the base agent.
+    agentTable[7] = workRecord;
+}
 
 void load_parameter_agent(int16_t agent) {
     shownAgentName = agentNames[agent];

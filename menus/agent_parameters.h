@@ -12,6 +12,11 @@ extern const char* shownAgentName;     // the agentNames entry of parameterAgent
 extern const char* parameterLabels[6]; // entry 0 set by each dialog when it opens
 
 void load_parameter_agent(int16_t agent);
+// The field of workRecord that parameter row 1 to 5 shows; nullptr for any other row.
+float* parameter_field(int16_t row);
+// The editor's Enter with a name typed into userAgentName (first byte 1 to 127): its first
+// letter made a capital, workRecord stored as the user agent, shown next by the dialogs.
+void store_user_agent();
 void draw_parameter_value(int16_t row);
 void draw_parameter_values();
 void step_parameter_agent(int16_t delta);

@@ -28,6 +28,7 @@ void system_editor();
 // Agent parameters viewer and user agent editor
 extern int16_t parameterAgent;
 extern int16_t userAgentDefined;
+extern uint32_t userAgentDefinitions; // how often the user agent was stored
 void agent_parameters_viewer();
 int16_t user_agent_editor();
 

@@ -9,6 +9,7 @@ int16_t activeMenuKey = noActiveMenu;
 // The dialogs' shared agent number and the user agent flag.
 int16_t parameterAgent = 1;
 int16_t userAgentDefined = 0;
+uint32_t userAgentDefinitions = 0;
 
 void menus_reset() {
     clockSpeedMarks[0] = 1;
@@ -16,6 +17,7 @@ void menus_reset() {
     clockSpeedMarks[2] = 0;
     parameterAgent = 1;
     userAgentDefined = 0;
+    userAgentDefinitions = 0;
     activeMenuKey = noActiveMenu;
     listEscaped = 0;
     helpRequested = 0;

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "display/graphics.h"
 #include "body/body_agents.h"
 #include "display/pages.h"
 #include "model/agents.h"
@@ -15,10 +17,14 @@ namespace {
 
 constexpr int textScale = 2;
 constexpr int lineHeight = 16 * textScale;
-constexpr uint8_t backgroundColour = 0;
-constexpr uint8_t axisColour = 15;
-constexpr uint8_t gridColour = 8;
-constexpr uint8_t textColour = 15;
+// The chart's own colours: on black as on the program's screen, or on white for print.
+struct ChartColours {
+    uint8_t background, axis, grid, text;
+};
+constexpr ChartColours darkColours = {colourBlack, colourWhite, colourDarkGrey, colourWhite};
+constexpr ChartColours lightColours = {colourWhite, colourBlack, colourLightGrey, colourBlack};
+ChartColours chartColours = darkColours;
+bool printColours = false;
 constexpr int marginLeft = 130, marginRight = 40, marginTop = 80;
 constexpr int legendSampleWidth = 60;
 constexpr int minFrameHeight = 360; // the axes' least height, however long the legend
@@ -27,17 +33,40 @@ constexpr int mostLegendColumns = 4; // a series name still fits a column of fou
 // Runs in turn: solid, dashed, dotted, dash-dot, long dashes.
 const std::vector<double> runDashes[] = {{}, {24, 12}, {4, 10}, {24, 8, 4, 8}, {48, 16}};
 
+// On white the bright colours fade: each becomes its dark twin (light magenta magenta, yellow
+// brown, ...), and the eight agents' colours stay apart.
+uint8_t on_white(uint8_t colour) {
+    switch (colour) {
+    case colourLightMagenta:
+        return colourMagenta;
+    case colourYellow:
+        return colourBrown;
+    case colourLightGrey:
+        return colourDarkGrey;
+    case colourLightGreen:
+        return colourGreen;
+    case colourLightCyan:
+        return colourCyan;
+    case colourWhite:
+        return colourBlack;
+    default:
+        return colour;
+    }
+}
+
 // The agent's colour on the program's screen (a name of both models takes the classic model's);
 // the user agent's for a name it does not know.
 uint8_t series_colour(const PlotSeries& series) {
     std::string agent = series.name;
     if (series.withN2O) agent.resize(agent.size() - 4);
+    uint8_t colour = agentColour[8];
     for (int number = 1; number <= 7; ++number)
-        if (agent == agentNames[number]) return agentColour[number];
+        if (agent == agentNames[number]) colour = agentColour[number];
     // The body model's own agents, in the colours of its agent numbers.
-    for (int number = 1; number <= 7; ++number)
-        if (agent == bodyAgentNames[number]) return agentColour[number];
-    return agentColour[8];
+    if (colour == agentColour[8])
+        for (int number = 1; number <= 7; ++number)
+            if (agent == bodyAgentNames[number]) colour = agentColour[number];
+    return printColours ? on_white(colour) : colour;
 }
 
 int series_width(const PlotSeries& series) {
@@ -85,9 +114,10 @@ std::string cp437_text(const std::string& utf8) {
     return text;
 }
 
+// A run's heading (its label, beside a sample of its line style) or one of its series.
 struct LegendEntry {
-    std::string label;  // the run's
-    std::string series;
+    std::string text;
+    bool heading = false;
     uint8_t colour = 15;
     int width = 1;
     size_t run = 0;
@@ -174,22 +204,51 @@ double nice_step(double span, int most) {
 }
 
 void chart_draw(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequest& request,
-                const ChartRange& range) {
-    canvas_open(canvas, chartWidth, chartHeight, backgroundColour);
+                const ChartRange& range, const ChartLook& look) {
+    printColours = look.light;
+    chartColours = look.light ? lightColours : darkColours;
+    const uint8_t axisColour = chartColours.axis, gridColour = chartColours.grid,
+                  textColour = chartColours.text;
+    canvas_open(canvas, chartWidth, chartHeight, chartColours.background);
 
-    // The legend below the axes, in two columns, one entry per series of every run.
+    // The legend below the axes: each run once, by its label and line style, then its series.
     std::vector<LegendEntry> legend;
-    for (size_t r = 0; r < runs.size(); ++r)
+    for (size_t r = 0; r < runs.size(); ++r) {
+        legend.push_back({cp437_text(runs[r].label), true, textColour, 2, r});
         for (const PlotSeries& series : runs[r].series)
-            legend.push_back({cp437_text(runs[r].label), cp437_text(series.name),
-                              series_colour(series),
+            legend.push_back({cp437_text(series.name), false, series_colour(series),
                               series_width(series), r});
+    }
+    // The columns as many entries need, so that the axes keep most of the picture; then the
+    // fewest rows in which the runs' blocks fit them, a block starting a column of its own
+    // rather than breaking, unless it is longer than a column.
     const LegendLayout layout = legend_layout(static_cast<int>(legend.size()));
     const int legendColumns = layout.columns;
-    const int legendRows = layout.rows;
-    const int legendScale = layout.scale;
+    std::vector<std::pair<int, int>> places; // column and row of each entry
+    int legendRows = std::max(layout.rows, 1);
+    for (;; ++legendRows) {
+        places.clear();
+        int column = 0, row = 0;
+        for (size_t i = 0; i < legend.size(); ++i) {
+            if (legend[i].heading && row > 0) {
+                const int block = static_cast<int>(runs[legend[i].run].series.size()) + 1;
+                if (row + block > legendRows) {
+                    ++column;
+                    row = 0;
+                }
+            }
+            if (row == legendRows) {
+                ++column;
+                row = 0;
+            }
+            places.push_back({column, row++});
+        }
+        if (column < legendColumns) break;
+    }
+    const int legendScale = legendRows > 8 ? 1 : textScale;
+    const int legendHeightNeeded = legendRows * 16 * legendScale + 16;
     const int legendLine = 16 * legendScale;
-    const int legendHeight = layout.height;
+    const int legendHeight = legendHeightNeeded;
 
     Frame frame;
     frame.left = marginLeft;
@@ -255,7 +314,12 @@ void chart_draw(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequ
     else
         title = std::string(compartment_title(request.compartment)) +
                 (request.unit == PlotUnit::mac ? ", multiples of MAC" : ", % of one atmosphere");
-    canvas_text(canvas, (chartWidth - canvas_text_width(title.c_str(), textScale)) / 2, 24,
+    // A title of the user's goes above the chart's own.
+    const int titleY = look.title.empty() ? 24 : 40;
+    if (!look.title.empty())
+        canvas_text(canvas, (chartWidth - canvas_text_width(look.title.c_str(), textScale)) / 2,
+                    6, look.title.c_str(), textColour, textScale);
+    canvas_text(canvas, (chartWidth - canvas_text_width(title.c_str(), textScale)) / 2, titleY,
                 title.c_str(), textColour, textScale);
     const char* xTitle = "simulated minutes";
     canvas_text(canvas, (frame.left + frame.right - canvas_text_width(xTitle, textScale)) / 2,
@@ -272,8 +336,8 @@ void chart_draw(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequ
     const int legendTop = chartHeight - legendHeight;
     const int columnWidth = (chartWidth - marginLeft) / legendColumns;
     for (size_t i = 0; i < legend.size(); ++i) {
-        const int column = static_cast<int>(i) / legendRows;
-        const int row = static_cast<int>(i) % legendRows;
+        const int column = places[i].first;
+        const int row = places[i].second;
         const int x = marginLeft + column * columnWidth;
         const int y = legendTop + row * legendLine;
         Stroke stroke;
@@ -282,18 +346,12 @@ void chart_draw(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequ
         stroke.dashes = runDashes[legend[i].run % (sizeof runDashes / sizeof runDashes[0])];
         canvas_segment(canvas, stroke, x, y + 7 * legendScale, x + legendSampleWidth,
                        y + 7 * legendScale);
-        // An entry too long for its column loses the end of the run's label, so that it never
-        // runs into the next column and the series keeps its whole name.
+        // A text too long for its column loses its end, marked, and never runs into the next
+        // column: the runs' labels and the series' names alike.
         const size_t room =
             static_cast<size_t>((columnWidth - legendSampleWidth - 32) / (8 * legendScale));
-        std::string label = legend[i].label;
-        const size_t series = legend[i].series.size() + 2;
-        if (label.size() + series > room) {
-            const size_t keep = room > series + 3 ? room - series - 3 : 0;
-            label = label.substr(0, keep) + "...";
-        }
-        std::string text = label + "  " + legend[i].series;
-        if (text.size() > room) text = text.substr(0, room); // a series name longer than a column
+        std::string text = legend[i].heading ? legend[i].text : "  " + legend[i].text;
+        if (text.size() > room) text = text.substr(0, room > 3 ? room - 3 : 0) + "...";
         canvas_text(canvas, x + legendSampleWidth + 16, y, text.c_str(), legend[i].colour,
                     legendScale);
     }

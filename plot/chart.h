@@ -1,8 +1,9 @@
 // The comparison picture: one compartment of every series of every run against simulated
 // minutes, axes with numbers, the agents' own colours, runs told apart by line style, a legend
-// naming each run and series.
+// naming each run once, with its series after it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "plot/canvas.h"
@@ -11,13 +12,20 @@
 constexpr int chartWidth = 1280;
 constexpr int chartHeight = 960;
 
+// How the picture looks: the program's colours on black, or dark lines on white for print
+// (--light), and a title of the user's above the chart's own (--title).
+struct ChartLook {
+    bool light = false;
+    std::string title;
+};
+
 struct ChartRange {
     bool hasFrom = false, hasTo = false;
     double fromMinutes = 0, toMinutes = 0;
 };
 
 void chart_draw(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequest& request,
-                const ChartRange& range);
+                const ChartRange& range, const ChartLook& look = ChartLook{});
 // The most legend entries (series of all the runs) the picture lays out with room for the axes.
 int chart_most_series();
 // How many values of all the runs lie within the range (NaN cells left out).

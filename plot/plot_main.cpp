@@ -1,7 +1,8 @@
 // vapora-plot: saved runs of the simulator compared in one picture.
 //
 //   vapora-plot [--compartment NAME] [--mac|--pct|--fa-fi] [--from MIN] [--to MIN]
-//               [--label TEXT]... [--all-series] [-o FILE.png] RUN.csv...
+//               [--label TEXT]... [--all-series] [--light] [--title TEXT] [-o FILE.png]
+//               RUN.csv...
 //
 // Status 0: the picture was written; 2: a wrong command line or a file that is no saved run
 // (one line on standard error naming the file and the line); 1: the picture cannot be written
@@ -30,7 +31,8 @@ constexpr int writeStatus = 1;
 
 const char plotUsage[] =
     "Usage: vapora-plot [--compartment NAME] [--mac|--pct|--fa-fi] [--from MIN] [--to MIN]\n"
-    "                   [--label TEXT]... [--all-series] [-o FILE.png] RUN.csv...\n"
+    "                   [--label TEXT]... [--all-series] [--light] [--title TEXT]\n"
+    "                   [-o FILE.png] RUN.csv...\n"
     "       vapora-plot --help | --version\n"
     "Compares saved runs of the simulator in one picture.\n"
     "\n"
@@ -46,8 +48,14 @@ const char plotUsage[] =
     "  --from MIN, --to MIN  the stretch of simulated time shown\n"
     "  --label TEXT        the legend's name for the next run (else its file name)\n"
     "  --all-series        every series in the files, not only those displayed\n"
+    "  --light             dark lines on white, for print (else the program's colours on\n"
+    "                      black)\n"
+    "  --title TEXT        a title above the chart's own\n"
     "  -o FILE.png         the picture's name (never replaced); else "
     "vapora-plot-NNN.png\n" VAPORA_STANDARD_OPTIONS_USAGE "\n"
+    "An option that has no effect (--compartment with --fa-fi) is named in a warning on\n"
+    "standard error, and the picture is drawn without it.\n"
+    "\n"
     "Exit status:\n"
     "  0            the picture was written\n"
     "  1            the picture cannot be written, or the memory ran out\n"
@@ -90,6 +98,7 @@ std::string base_name(const std::string& path) {
 struct PlotCommand {
     PlotRequest request;
     ChartRange range;
+    ChartLook look;
     std::vector<std::string> labels;
     std::vector<std::string> paths;
     std::string output; // empty: the next free vapora-plot-NNN.png
@@ -101,6 +110,7 @@ void parse_plot_command_line(int argc, char** argv, PlotCommand& command) {
     ChartRange& range = command.range;
     int unitOptions = 0;
     bool optionsEnded = false;
+    bool compartmentGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -117,6 +127,7 @@ void parse_plot_command_line(int argc, char** argv, PlotCommand& command) {
                 fail_usage("--compartment needs one of inspired, alveolar, arterial, "
                            "venous, brain, muscle, fat");
             request.compartment = next;
+            compartmentGiven = true;
             ++i;
         } else if (arg == "--mac" || arg == "--pct" || arg == "--fa-fi") {
             request.unit = arg == "--mac"   ? PlotUnit::mac
@@ -137,6 +148,12 @@ void parse_plot_command_line(int argc, char** argv, PlotCommand& command) {
             ++i;
         } else if (arg == "--all-series") {
             request.allSeries = true;
+        } else if (arg == "--light") {
+            command.look.light = true;
+        } else if (arg == "--title") {
+            if (!next) fail_usage("--title needs a text");
+            command.look.title = next;
+            ++i;
         } else if (arg == "-o") {
             if (!next || !*next) fail_usage("-o needs a file name");
             command.output = next;
@@ -152,6 +169,10 @@ void parse_plot_command_line(int argc, char** argv, PlotCommand& command) {
                    std::to_string(command.paths.size()) + " runs");
     if (range.hasFrom && range.hasTo && !(range.fromMinutes < range.toMinutes))
         fail_usage("--from must be below --to");
+    if (compartmentGiven && request.unit == PlotUnit::faOverFi)
+        std::fprintf(stderr, "vapora-plot: warning: --compartment %s is ignored: --fa-fi is "
+                             "always alveolar over inspired\n",
+                     request.compartment.c_str());
 }
 
 // Writes the picture under the asked name, or the next free one, which output then holds.
@@ -208,7 +229,7 @@ int main(int argc, char** argv) {
         fail(usageStatus, "nothing to draw: no value of the runs lies between --from and --to");
 
     Canvas canvas;
-    chart_draw(canvas, runs, command.request, command.range);
+    chart_draw(canvas, runs, command.request, command.range, command.look);
     write_plot_picture(canvas, command.output);
     std::printf("vapora-plot: %s\n", printable_text(command.output).c_str());
     return 0;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "display/font.h"
@@ -53,6 +54,20 @@ void append_format(std::string& out, const char* format, double value) {
     out += text;
 }
 
+// A value the model holds in single precision, as the shortest text that reads back to the same
+// float: 0.2, not the 0.200000003 of nine digits, which are the float's noise, not the model's.
+void append_float(std::string& out, double value) {
+    append_separator(out);
+    if (!std::isfinite(value)) return;
+    const float wanted = static_cast<float>(value);
+    char text[40];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(wanted));
+        if (std::strtof(text, nullptr) == wanted) break; // nine digits always read back
+    }
+    out += text;
+}
+
 const char* build_word(float build) {
     if (build == 10) return "thin";
     if (build == 15) return "normal";
@@ -67,11 +82,11 @@ void append_patient(const RunPatient& p, std::string& out) {
     if (const char* word = build_word(p.build))
         append_text(out, word);
     else
-        append_format(out, "%.9g", p.build);
+        append_float(out, p.build);
     append_format(out, "%.1f", p.cardiacOutput);
     append_format(out, "%.1f", p.minuteVolume);
     append_format(out, "%.0f", p.respiratoryFrequency);
-    append_format(out, "%.9g", p.alveolarVentilation);
+    append_float(out, p.alveolarVentilation);
 }
 
 std::string events_text(uint8_t events) {
@@ -198,8 +213,8 @@ void append_row(const RunCsvLayout& layout, const RunCsvSeries& series, const Ru
         const double mac = series.mac[s];
         for (int c = 0; c < recordedCompartments; ++c) {
             const double value = sample.values[s][c];
-            append_format(out, "%.9g", value * 100.0);
-            append_format(out, "%.9g", mac > 0 ? value * 100.0 / mac : NAN);
+            append_float(out, value * 100.0);
+            append_float(out, mac > 0 ? value * 100.0 / mac : NAN);
         }
     }
     append_text(out, events_text(sample.events).c_str());

@@ -19,7 +19,6 @@
 namespace {
 constexpr double inspiredLowest = 0.0;
 constexpr double inspiredHighest = 0.05;
-constexpr double inspiredStep = 0.001;
 
 void lower_inspired_setting() {
     inspiredSetting = static_cast<float>(static_cast<double>(inspiredSetting) - inspiredStep);

@@ -1,5 +1,6 @@
 #include "shell/main_loop.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "body/body_choice.h"
@@ -26,6 +27,17 @@ void detect_machine() {
     if (bios_speed_test_count() > 43000) fastMachine = 1;
 }
 
+void inspired_readout_text(float mac, char* text, size_t size) {
+    // The setting in whole steps and the MAC in hundredths of a per cent, as the menus show
+    // them: the dose's per cent in thousandths, rounded half up to tenths. The float product
+    // that the model takes in carries the steps' noise (0.999999942 MAC reached downwards
+    // against 1.00000007 upwards), which would round one dose two ways.
+    const long steps = std::lround(static_cast<double>(inspiredSetting) / inspiredStep);
+    const long macHundredths = std::lround(static_cast<double>(mac) * 100.0);
+    const long tenths = (steps * macHundredths + 50) / 100;
+    std::snprintf(text, size, "%ld.%ld%% ", tenths / 10, tenths % 10);
+}
+
 void recompute_inspired() {
     for (int s = 0; s < simulatedAgentCount; ++s) {
         const float value = static_cast<float>(static_cast<double>(inspiredSetting) *
@@ -37,10 +49,9 @@ void recompute_inspired() {
     set_text_position(3, 2);
     for (const DisplayedEntry& entry : displayedAgents.entries) {
         if (entry.agent == 0) break;
-        char text[32];
         // The readout of an entry given with N2O shows the same value as the agent alone.
-        std::snprintf(text, sizeof text, "%01.1f%% ",
-                      100.0 * static_cast<double>(uptake.inspired[entry.agent - 1]));
+        char text[32];
+        inspired_readout_text(agentTable[entry.agent - 1].mac, text, sizeof text);
         set_text_colour(agentColour[entry.agent]);
         output_text(text);
     }

@@ -11,14 +11,14 @@ namespace {
 constexpr int barAgents[4] = {1, 2, 3, 5};
 constexpr int barHeightPercent[4] = {55, 85, 40, 70};
 
-void fill(uint8_t* rgba, int size, int x1, int y1, int x2, int y2, uint32_t rgb) {
+void fill(uint8_t* rgba, int size, int x1, int y1, int x2, int y2, uint32_t rgb, uint8_t alpha) {
     for (int y = std::max(y1, 0); y < std::min(y2, size); ++y)
         for (int x = std::max(x1, 0); x < std::min(x2, size); ++x) {
             uint8_t* pixel = rgba + (static_cast<size_t>(y) * size + x) * 4;
             pixel[0] = static_cast<uint8_t>(rgb >> 16);
             pixel[1] = static_cast<uint8_t>(rgb >> 8);
             pixel[2] = static_cast<uint8_t>(rgb);
-            pixel[3] = 255;
+            pixel[3] = alpha;
         }
 }
 
@@ -27,7 +27,7 @@ void fill(uint8_t* rgba, int size, int x1, int y1, int x2, int y2, uint32_t rgb)
 void icon_draw(int sizePx, uint8_t* rgba) {
     if (!rgba || sizePx <= 0) return;
     const int size = sizePx;
-    fill(rgba, size, 0, 0, size, size, 0x000000);
+    fill(rgba, size, 0, 0, size, size, 0x000000, 0); // transparent: the desktop's own background
     // Whole pixels only, so every size stays crisp: a margin, four bars with gaps between them
     // and a white base line under them, as the bar page draws its axis.
     const int margin = std::max(2, size / 8);
@@ -39,7 +39,8 @@ void icon_draw(int sizePx, uint8_t* rgba) {
         const int left = margin + bar * (size - 2 * margin) / 4 + gap;
         const int right = margin + (bar + 1) * (size - 2 * margin) / 4 - gap;
         const int top = baseY - line - room * barHeightPercent[bar] / 100;
-        fill(rgba, size, left, top, right, baseY - line, palette_rgb(agentColour[barAgents[bar]]));
+        fill(rgba, size, left, top, right, baseY - line, palette_rgb(agentColour[barAgents[bar]]),
+             255);
     }
-    fill(rgba, size, margin, baseY - line, size - margin, baseY, palette_rgb(frameColour));
+    fill(rgba, size, margin, baseY - line, size - margin, baseY, palette_rgb(frameColour), 255);
 }

@@ -24,6 +24,7 @@
 
 #include "hosts/common/picture_file.h"
 #include "hosts/common/program_options.h"
+#include "hosts/common/user_agent_option.h"
 #include "hosts/posix/exec.h"
 #include "lessons/lesson_help.h"
 #include "lessons/lesson_list.h"
@@ -74,6 +75,7 @@ struct ReplayDriver {
     int keysLeft = 0; // of the current key line, still to go in
     uint16_t keyWord = 0;
     std::string typeText; // of the current type line
+    std::string userAgent; // --user-agent's argument, handed on at a restart
     size_t typeNext = 0;
 
     bool lessonMode = false; // --lesson: the script is a lesson
@@ -99,7 +101,7 @@ bool output_written() {
 }
 
 const char replayUsage[] =
-    "Usage: vapora-replay [--dir DIR] SCRIPT\n"
+    "Usage: vapora-replay [--dir DIR] [--user-agent sevoflurane|desflurane|FILE] SCRIPT\n"
     "       vapora-replay [--dir DIR] --lesson FILE\n"
     "       vapora-replay --help | --version\n"
     "Runs the simulator headless on virtual time, with the keys and checks of a script.\n"
@@ -116,7 +118,10 @@ const char replayUsage[] =
     "\n"
     "Options:\n"
     "  --dir DIR    run in DIR instead of the current directory\n"
+    VAPORA_USER_AGENT_USAGE
     VAPORA_STANDARD_OPTIONS_USAGE
+    "\n"
+    VAPORA_USER_AGENT_FILE_USAGE
     "\n"
     VAPORA_DATA_FILES_USAGE
     "\n"
@@ -431,6 +436,9 @@ void host_start(int argc, char** argv) {
         } else if (arg == "--dir") {
             if (i + 1 >= argc) usage_error("--dir needs a directory");
             directory = argv[++i];
+        } else if (arg == userAgentOption) {
+            if (i + 1 >= argc) usage_error("--user-agent needs sevoflurane, desflurane or a file");
+            driver.userAgent = argv[++i];
         } else if (arg == "--resume") {
             // Given by a restart: the line the fresh process goes on from.
             char* end = nullptr;
@@ -475,6 +483,16 @@ void host_start(int argc, char** argv) {
     }
     if (script.empty()) usage_error("no script given");
 
+    // A user agent file is read from the directory the driver was started in, like the script.
+    if (!driver.userAgent.empty()) {
+        std::string error;
+        if (!define_user_agent_from_argument(driver.userAgent.c_str(), error)) {
+            std::fprintf(stderr, "vapora-replay: %s\n", printable_text(error).c_str());
+            stop_with(usageStatus);
+        }
+        if (!is_user_agent_preset(driver.userAgent.c_str()))
+            driver.userAgent = absolute_path(driver.userAgent);
+    }
     driver.scriptName = shownName.empty() ? script : shownName;
     if (driver.lessonMode) {
         std::string found; // a shipped lesson may be named without its folder
@@ -567,8 +585,17 @@ void host_exec_self() {
     // What the process printed would be lost with it.
     if (!output_written()) stop_with(writeStatus);
     const std::string resume = std::to_string(driver.currentLine + 1);
-    const char* const args[] = {
+    const char* const plain[] = {
         driver.programName.c_str(), "--dir", driver.directory.c_str(), "--resume", resume.c_str(),
         driver.scriptPath.c_str(),  nullptr};
-    exec_running_program(args);
+    const char* const withAgent[] = {driver.programName.c_str(),
+                                     "--dir",
+                                     driver.directory.c_str(),
+                                     "--resume",
+                                     resume.c_str(),
+                                     userAgentOption,
+                                     driver.userAgent.c_str(),
+                                     driver.scriptPath.c_str(),
+                                     nullptr};
+    exec_running_program(driver.userAgent.empty() ? plain : withAgent);
 }

@@ -7,6 +7,7 @@
 
 #include "body/body_choice.h"
 #include "hosts/common/program_options.h"
+#include "hosts/common/user_agent_option.h"
 #include "lessons/lesson_list.h"
 #include "platform/printable_text.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 const char windowUsage[] =
     "Usage: vapora [--model body | --model classic]\n"
+    "              [--user-agent sevoflurane|desflurane|FILE]\n"
     "       vapora [--model body] --lesson [FILE]\n"
     "       vapora --help | --version\n"
     "Teaching simulator of inhaled anaesthetic uptake and distribution, in a window.\n"
@@ -25,12 +27,21 @@ const char windowUsage[] =
     "below the page shows each step; Space (or PgDn) goes on, PgUp goes back a step, End stops\n"
     "the lesson. --lesson alone lists the shipped lessons.\n"
     "\n"
+    "The window's own keys: F12 or Print Screen saves the page on view as the next free\n"
+    "vapora-NNN.png, Ctrl+S the run so far as vapora-run-NNN.csv (both in the current\n"
+    "directory), F11 or Alt+Enter switches full screen. A notice says what was saved, in the\n"
+    "title and in the black margin beside the picture. Re-start keeps the window as it was\n"
+    "and the user agent given on the command line.\n"
+    "\n"
     "Options:\n"
     "  --model body     the body model: today's agents, a breathing system and\n"
     "                   published human physiology\n"
     "  --model classic  the classic compartment model (the default)\n"
     "  --lesson FILE  play the lesson in FILE, or the shipped lesson of that name\n"
+    VAPORA_USER_AGENT_USAGE
     VAPORA_STANDARD_OPTIONS_USAGE
+    "\n"
+    VAPORA_USER_AGENT_FILE_USAGE
     "\n"
     VAPORA_DATA_FILES_USAGE
     "\n"
@@ -85,6 +96,15 @@ WindowOptions answer_window_options(int argc, char** argv) {
     }
     WindowOptions options;
     options.modelName = modelName;
+    // --user-agent WORD|FILE next, taken off the same way.
+    if (argc > 1 && std::strcmp(argv[1], userAgentOption) == 0) {
+        if (argc < 3) usage_error("--user-agent needs sevoflurane, desflurane or a file");
+        if (bodyModelChosen) usage_error("--user-agent goes with the classic model");
+        options.userAgent = argv[2];
+        argv[2] = argv[0];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 2) return options;
     const std::string first = argv[1];
     if (first != "--lesson" && first != "--lesson-resume" && first != "--lesson-goto") {

@@ -1,4 +1,5 @@
-// The window program's command line: the model, --help, --version, and --lesson [FILE].
+// The window program's command line: the model, the user agent, --help, --version, and
+// --lesson [FILE].
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@ struct WindowOptions {
     std::string lessonName;  // as given
     int64_t lessonResume = -1; // given by a restart: the action the lesson goes on after
     int64_t lessonGoto = -1;   // given by Back: the step the lesson plays up to unseen
+    const char* userAgent = nullptr; // --user-agent WORD|FILE
 };
 
 // Ends the process for --help, --version, a bad command line and `--lesson` alone (which lists

@@ -26,11 +26,13 @@
 #include "body/body_choice.h"
 #include "display/graphics.h"
 #include "hosts/common/icon.h"
+#include "hosts/common/program_options.h"
 #include "hosts/common/lesson_host.h"
 #include "hosts/common/lesson_host_seam.h"
 #include "hosts/common/page_changes.h"
 #include "hosts/common/program_clock.h"
 #include "hosts/common/sharp_scale.h"
+#include "hosts/common/user_agent_option.h"
 #include "hosts/web/key_input_web.h"
 #include "hosts/web/keymap_web.h"
 #include "hosts/web/lesson_web.h"
@@ -132,6 +134,15 @@ EM_JS(void, web_wake, (), {
 EM_JS(int, web_planned_allocation_failure, (), {
     var nth = parseInt(new URLSearchParams(location.search).get("fail-alloc"), 10);
     return nth > 0 ? nth : 0;
+});
+
+// The ?user-agent=WORD of the page's address (sevoflurane or desflurane), written into word;
+// 0 when there is none.
+EM_JS(int, web_user_agent_word, (char* word, int size), {
+    var value = new URLSearchParams(location.search).get("user-agent");
+    if (!value) return 0;
+    stringToUTF8(value.slice(0, 31), word, size);
+    return 1;
 });
 
 // ?model=body of the page's address: the body model in place of the classic one.
@@ -377,6 +388,16 @@ void host_start(int, char**) {
         host_exit(1, "the page's keyboard cannot be read");
     set_favicon();
     if (const int nth = web_planned_allocation_failure()) dos_fail_allocation(nth);
+    // The page's address survives Re-start's reload, and so does the user agent it names. The
+    // page has no files: only the presets.
+    char word[32] = {};
+    if (web_user_agent_word(word, sizeof word)) {
+        std::string error;
+        if (web_body_model_asked())
+            host_exit(usageStatus, "the page's user-agent goes with the classic model");
+        if (!is_user_agent_preset(word) || !define_user_agent_from_argument(word, error))
+            host_exit(usageStatus, "the page's user-agent must be sevoflurane or desflurane");
+    }
     if (web_take_restart_mark()) dos_mark_started_by_restart();
     if (web_body_model_asked()) body_choose_model("body");
     if (!web_start_lesson()) host_exit(usageStatusOfPage, "the lesson cannot be read");

@@ -81,19 +81,21 @@ installed_files)
         share/applications/vapora.desktop share/metainfo/vapora.metainfo.xml
         share/man/man1/vapora-replay.1.gz share/man/man1/vapora-plot.1.gz
         share/man/man1/vapora-launcher.1.gz
-        share/doc/vapora/copyright share/doc/vapora/changelog.gz)
+        share/doc/vapora/copyright share/doc/vapora/changelog.gz share/doc/vapora/README.md
+        share/doc/vapora/docs/runs.md share/doc/vapora/docs/behaviour.md
+        share/doc/vapora/docs/figures/readme-bar-page.png)
     for entry in "${programs[@]}"; do
         name=${entry%%=*}
         expected+=("bin/$name" "share/man/man1/$name.1.gz")
     done
-    for size in 32 64 128 256; do
+    for size in 16 32 48 64 128 256; do
         expected+=("share/icons/hicolor/${size}x$size/apps/vapora.png")
     done
     for file in "${expected[@]}"; do
         [ -f "$installed/$file" ] || fail "$file is not installed"
     done
     # Each icon is as large as its folder says: the PNG header's width and height.
-    for size in 32 64 128 256; do
+    for size in 16 32 48 64 128 256; do
         icon="$installed/share/icons/hicolor/${size}x$size/apps/vapora.png"
         [ -f "$icon" ] || continue
         read -r -a header < <(od -An -tu1 -j16 -N8 "$icon")

@@ -69,6 +69,8 @@ CASES = [
      "vapora-plot: --from must be below --to"),
     ("a time that is no number", {"run.csv": GOOD}, ["--to", "later", "run.csv"], 2,
      "vapora-plot: --to needs simulated minutes, a number from 0 up"),
+    ("a title without its text", {"run.csv": GOOD}, ["run.csv", "--title"], 2,
+     "vapora-plot: --title needs a text"),
     ("more labels than runs", {"run.csv": GOOD}, ["--label", "a", "--label", "b", "run.csv"], 2,
      "vapora-plot: 2 labels for 1 runs"),
     ("a value beyond what a run can hold", {"run.csv": GOOD.replace("0.35", "1.7e308", 1)},
@@ -148,6 +150,14 @@ def main():
         result = subprocess.run([plot] + args, cwd=good_dir, capture_output=True, text=True)
         if result.returncode != 0:
             failures.append("good file %s: status %d, %s" % (args, result.returncode, result.stderr))
+    # An option that has no effect is named in a warning, and the picture is drawn.
+    result = subprocess.run([plot, "--compartment", "brain", "--fa-fi", "--light", "--title",
+                             "Exercise 2", "-o", "warned.png", "run.csv"],
+                            cwd=good_dir, capture_output=True, text=True)
+    warning = ("vapora-plot: warning: --compartment brain is ignored: --fa-fi is always alveolar "
+               "over inspired\n")
+    if result.returncode != 0 or result.stderr != warning:
+        failures.append("--compartment with --fa-fi: status %d, %r" % (result.returncode, result.stderr))
     # Seven runs of fourteen series each: 98 entries, laid out in four columns.
     for name in sorted(ALL_RUNS)[:7]:
         with open(os.path.join(good_dir, name), "w", newline="") as f:
@@ -157,7 +167,7 @@ def main():
     if result.returncode != 0:
         failures.append("seven runs of every series: status %d, %s" % (result.returncode,
                                                                        result.stderr))
-    names = sorted(n for n in os.listdir(good_dir) if n.endswith(".png") and n != "all.png")
+    names = sorted(n for n in os.listdir(good_dir) if n.startswith("vapora-plot-"))
     if names != ["vapora-plot-000.png", "vapora-plot-001.png", "vapora-plot-002.png",
                  "vapora-plot-003.png"]:
         failures.append("pictures without -o: %s, expected the next free numbers" % names)

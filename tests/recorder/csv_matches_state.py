@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The saved run against the program's own state: every `state` line that the scenario printed
 must have a row of the CSV at the same simulated time whose every value is the one the state
-gives, formatted as the file formats it (exact text, not approximately).
+gives, formatted as the file formats it: the fixed columns as exact text, the values the model
+holds in single precision as the shortest text that reads back to the same float.
 
     csv_matches_state.py OUTPUT CSV EXPECTED_HEADER
 
@@ -32,6 +33,32 @@ def g9(x):
     return "" if not math.isfinite(x) else "%.9g" % x
 
 
+class Shortest:
+    """A single-precision value, written as the shortest text that reads back to it."""
+
+    def __init__(self, x):
+        self.target = f32(x) if math.isfinite(x) else None
+
+    def matches(self, text):
+        if self.target is None:
+            return text == ""
+        try:
+            if f32(float(text)) != self.target:
+                return False
+        except ValueError:
+            return False
+        digits = len(text.split("e")[0].replace("-", "").replace(".", "").strip("0"))
+        shortest = next(p for p in range(1, 10) if f32(float("%.*g" % (p, self.target))) == self.target)
+        return digits <= max(shortest, 1)
+
+    def __str__(self):
+        return "" if self.target is None else "%.9g (shortest)" % self.target
+
+
+def same(want, got):
+    return want.matches(got) if isinstance(want, Shortest) else want == got
+
+
 def series_name(s):
     return AGENTS[s % 8] + ("+N2O" if s >= 8 else "")
 
@@ -47,16 +74,16 @@ def expected_row(state):
            str(factor),
            "%.1f" % f32(p["weight"]),
            "F" if p["sex"] == 70 else "M",
-           BUILDS.get(p["build"], g9(f32(p["build"]))),
+           BUILDS.get(p["build"], Shortest(f32(p["build"]))),
            "%.1f" % f32(p["cardiacOutput"]),
            "%.1f" % f32(p["minuteVolume"]),
            str(p["respiratoryFrequency"]),
-           g9(f32(p["alveolarVentilation"]))]
+           Shortest(f32(p["alveolarVentilation"]))]
     for series in order:
         mac = f32(MAC[series % 8])
         for compartment in COMPARTMENTS:
             value = f32(float(state[compartment][series]))
-            row += [g9(value * 100.0), g9(value * 100.0 / mac)]
+            row += [Shortest(value * 100.0), Shortest(value * 100.0 / mac)]
     return row, "|".join(series_name(s) for s in displayed)
 
 
@@ -83,7 +110,7 @@ def main():
             failures.append("no row at time_min %s (clock %s)" % (want[0], state["clock"]))
             continue
         for name, w, g in zip(rows[0], want, got):
-            if w != g:
+            if not same(w, g):
                 failures.append("clock %s, %s: %s in the file, %s in the state" %
                                 (state["clock"], name, g, w))
         if got[-1] != displayed:

@@ -365,26 +365,36 @@ TEST_F(AgentMenuDeathTest, TheListComesBackWithTheBarOnTheLineOfTheDialog) {
     EXPECT_EQ(screen_text(0, 2, 10, 21, 14), "  Selection completed");
 }
 
-TEST_F(AgentMenuDeathTest, DefiningTheUserAgentAddsItsLinesWithTheBarOnItsN2OLine) {
+TEST_F(AgentMenuDeathTest, DefiningTheUserAgentAddsItsLinesWithTheBarOnItAlone) {
     set_displayed({{1, 0}});
     // "Define user agent", leave the editor with Enter, name "xe"
     queue({keyUp, keyEnter, keyEnter, 'x', 'e', keyEnter});
     run_until_key_wait(agent_menu);
     EXPECT_EQ(snapshot.agentCount, 8);
-    EXPECT_EQ(screen_text(0, 17, 10, 4, 11), "  Xe");
-    EXPECT_EQ(bar_text(0, 18, 10, 10, 11), "  Xe + N2O");
+    EXPECT_EQ(bar_text(0, 17, 10, 4, 11), "  Xe");
+    EXPECT_EQ(screen_text(0, 18, 10, 10, 11), "  Xe + N2O");
     EXPECT_EQ(screen_text(0, 19, 10, 23, 11), "  View agent parameters");
     EXPECT_EQ(screen_text(0, 20, 10, 22, 11), "  Re-define user agent");
 }
 
+TEST_F(AgentMenuDeathTest, AnEditorThatDefinesNothingLeavesTheBarOnItsLine) {
+    set_displayed({{1, 0}});
+    // Defined once (the bar then on Xe), re-defined with an empty name: nothing stored.
+    queue({keyUp, keyEnter, keyEnter, 'x', 'e', keyEnter, keyDown, keyDown, keyDown, keyEnter,
+           keyEnter, keyEnter});
+    run_until_key_wait(agent_menu);
+    EXPECT_EQ(bar_text(0, 20, 10, 22, 11), "  Re-define user agent");
+    EXPECT_EQ(screen_text(0, 17, 10, 4, 11), "  Xe");
+}
+
 TEST_F(AgentMenuTest, DefiningTheUserAgentThenChoosingIt) {
     set_displayed({{1, 0}});
-    queue({keyUp, keyEnter, keyEnter, 'x', 'e', keyEnter, keyEnter, keyDown, keyDown, keyDown,
-           keyEnter});
+    // Enter right after the name shows the new agent alone.
+    queue({keyUp, keyEnter, keyEnter, 'x', 'e', keyEnter, keyEnter, keyEsc});
     agent_menu();
     EXPECT_EQ(simulatedAgentCount, 8);
     EXPECT_STREQ(agentNames[8], "Xe");
-    EXPECT_EQ(displayed_text(displayedAgents), "(1,0)(8,1)(0,0) count 2");
+    EXPECT_EQ(displayed_text(displayedAgents), "(1,0)(8,0)(0,0) count 2");
 }
 
 // ---- exit menu ----------------------------------------------------------------------------

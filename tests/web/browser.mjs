@@ -115,7 +115,7 @@ export function compareScreens(actual, expected, skipped = []) {
 // Runs the replay driver with the same keys: each step { key, wait, shot } types its key (if
 // any), lets WAIT milliseconds pass (if given) and then, at the next idle point, writes the visual page at 1280x960 as SHOT.png (shot43, the
 // picture that the canvas shows at that size). Returns the pictures by name.
-export function replayShots(replay, dataDir, workDir, steps) {
+export function replayShots(replay, dataDir, workDir, steps, options = []) {
   mkdirSync(workDir, { recursive: true });
   for (const file of ['test.tst', 'vapora.txt']) copyFileSync(join(dataDir, file), join(workDir, file));
   const lines = ['# written by the browser tests: the keys they press, and their shots'];
@@ -126,7 +126,8 @@ export function replayShots(replay, dataDir, workDir, steps) {
   }
   const script = join(workDir, 'shots.script');
   writeFileSync(script, lines.join('\n') + '\n');
-  execFileSync(replay, ['--dir', workDir, script], { stdio: ['ignore', 'ignore', 'inherit'] });
+  execFileSync(replay, ['--dir', workDir, ...options, script],
+    { stdio: ['ignore', 'ignore', 'inherit'] });
   const shots = {};
   for (const step of steps)
     if (step.shot) shots[step.shot] = decodePng(readFileSync(join(workDir, `${step.shot}.png`))).rgba;

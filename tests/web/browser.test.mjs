@@ -49,6 +49,13 @@ const suppressedSteps = [
   { key: 'esc', shot: 'agent-menu-again' },
 ];
 const chooseIsoflurane = ['down', 'enter', 'up', 'enter'];
+// With ?user-agent=sevoflurane: the agent parameters viewer opens on the user agent, as the
+// replay's --user-agent sevoflurane shows it.
+const userAgentSteps = [
+  { key: 'up' },
+  { key: 'up' },
+  { key: 'enter', shot: 'sevoflurane-viewer' },
+];
 
 let browser;
 let server;
@@ -61,6 +68,8 @@ before(async () => {
       stoppedSteps),
     ...replayShots(env('VAPORA_REPLAY'), env('VAPORA_DATA_DIR'), join(workDir, 'suppressed'),
       suppressedSteps),
+    ...replayShots(env('VAPORA_REPLAY'), env('VAPORA_DATA_DIR'), join(workDir, 'user-agent'),
+      userAgentSteps, ['--user-agent', 'sevoflurane']),
   };
   ({ server, url } = await servePage(siteDir));
   browser = await launchBrowser();
@@ -224,6 +233,37 @@ describe('the page in chromium', () => {
     await waitIdle(page);
     await expectScreen(page, 'agent-menu');
     assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('?user-agent=sevoflurane and the lessons list\'s user agents define it, also after Re-start', async () => {
+    const address = new URL(url);
+    address.searchParams.set('user-agent', 'sevoflurane');
+    const page = await openPage(address.toString());
+    await waitIdle(page);
+    await page.click('#screen');
+    await runSteps(page, userAgentSteps);
+    // Out of the viewer, Sevoflurane chosen, then Re-start: the address keeps the agent.
+    for (const key of ['enter', 'up', 'up', 'enter', 'esc', 'e', 'down', 'down']) await press(page, key);
+    await Promise.all([page.waitForEvent('load'), page.keyboard.press('Enter')]);
+    await waitIdle(page);
+    await page.click('#screen');
+    await runSteps(page, userAgentSteps);
+    // The list's desflurane, then None, which loads the page without it.
+    await Promise.all([page.waitForEvent('load'),
+      page.selectOption('#lessons', 'user-agent=desflurane')]);
+    assert.equal(new URL(page.url()).searchParams.get('user-agent'), 'desflurane');
+    await waitIdle(page);
+    await Promise.all([page.waitForEvent('load'), page.selectOption('#lessons', 'user-agent=')]);
+    await waitIdle(page);
+    assert.equal(new URL(page.url()).searchParams.get('user-agent'), null);
+    await expectScreen(page, 'agent-menu');
+    // A word that is no preset ends the program with the cause on the page.
+    const bad = new URL(url);
+    bad.searchParams.set('user-agent', 'xenon');
+    await page.goto(bad.toString());
+    await waitState(page, 'ended');
+    assert.match(await page.textContent('#ended-cause'), /sevoflurane or desflurane/);
     await page.close();
   });
 
@@ -413,7 +453,8 @@ describe('the page in chromium', () => {
     assert.equal((await hostState(page)).lesson.status, 'step 1 of 6');
     await expectScreenSoon(page, 'agent-menu');
     // Every shipped lesson is in the list, the one playing chosen.
-    const options = await page.$$eval('#lessons option', (all) => all.map((o) => [o.value, o.selected]));
+    // (The list's group "User agent" holds the three user agent choices.)
+    const options = await page.$$eval('#lessons > option', (all) => all.map((o) => [o.value, o.selected]));
     assert.equal(options.length, 13);
     assert.deepEqual(options.find(([value]) => value === '05-overpressure'), ['05-overpressure', true]);
     // The band lies under the screen, never over it.

@@ -8,6 +8,16 @@ foreach(case stop_signals quit_program endless_help)
     set_tests_properties(window.${case} PROPERTIES TIMEOUT 120)
 endforeach()
 
+# The window on a 1920x1080 X screen with a window manager, read back from the screen: the
+# notices in the margin beside the picture, Re-start in full screen and in a window, the user
+# agent given on the command line (skipped where Xvfb, xdotool or openbox is missing).
+foreach(case notice full-disk restart window)
+    add_test(NAME window.screen_${case}
+        COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/screen_test.sh ${case}
+            ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/window-work/screen-${case})
+    set_tests_properties(window.screen_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endforeach()
+
 # A lesson played in the window under Xvfb: the caption shown, Next, and Back to the same page.
 add_test(NAME window.lesson
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/window/lesson_window.sh ${CMAKE_BINARY_DIR}
