@@ -146,8 +146,9 @@ EM_JS(int, web_user_agent_word, (char* word, int size), {
 });
 
 // ?model=body of the page's address: the body model in place of the classic one.
-EM_JS(int, web_body_model_asked, (),
-      { return new URLSearchParams(location.search).get("model") == = "body" ? 1 : 0; });
+EM_JS(int, web_body_model_asked, (), {
+    return new URLSearchParams(location.search).get("model") === "body" ? 1 : 0;
+});
 
 EM_JS(void, web_show_end, (int status, const char* cause), {
     Module.vapora.state = "ended";
