@@ -171,6 +171,64 @@ LegendLayout legend_layout(int entries) {
     }
 }
 
+// The columns as many entries need, so that the axes keep most of the picture; then the
+// fewest rows in which the runs' blocks (a heading and its series) fit them, a block starting a
+// column of its own rather than breaking, unless it is longer than a column.
+struct LegendPlan {
+    int columns = 1, rows = 1, scale = textScale, height = 16;
+    std::vector<std::pair<int, int>> places; // column and row of each entry
+};
+
+// The legend's blocks laid out in so many columns, each block whole in one column where it is
+// no longer than a column (keepBlocks), or simply entry after entry.
+LegendPlan legend_in_columns(const std::vector<int>& blocks, int columns, int leastRows,
+                             bool keepBlocks) {
+    LegendPlan plan;
+    plan.columns = columns;
+    for (plan.rows = std::max(leastRows, 1);; ++plan.rows) {
+        plan.places.clear();
+        int column = 0, row = 0;
+        for (int block : blocks)
+            for (int entry = 0; entry <= block; ++entry) {
+                // A run's name starts its block's column, or at least never ends a column.
+                const int keep = keepBlocks ? block + 1 : std::min(block + 1, 2);
+                if (entry == 0 && row > 0 && row + keep > plan.rows) {
+                    ++column;
+                    row = 0;
+                }
+                if (row == plan.rows) {
+                    ++column;
+                    row = 0;
+                }
+                plan.places.push_back({column, row++});
+            }
+        if (column < plan.columns) break;
+    }
+    plan.scale = plan.rows > 8 ? 1 : textScale;
+    plan.height = plan.rows * 16 * plan.scale + 16;
+    return plan;
+}
+
+bool leaves_axes_room(const LegendPlan& plan) {
+    return frame_bottom(plan.height) - marginTop >= minFrameHeight;
+}
+
+// One more column where the blocks' whole lines would leave the axes too little height, and at
+// the most columns the blocks broken across them.
+LegendPlan legend_plan(const std::vector<int>& blocks) {
+    int entries = 0;
+    for (int block : blocks) entries += block + 1;
+    const LegendLayout layout = legend_layout(entries);
+    LegendPlan plan = legend_in_columns(blocks, layout.columns, layout.rows, true);
+    for (int columns = layout.columns + 1; !leaves_axes_room(plan) && columns <= mostLegendColumns;
+         ++columns)
+        plan = legend_in_columns(blocks, columns, (entries + columns - 1) / columns, true);
+    if (!leaves_axes_room(plan))
+        plan = legend_in_columns(blocks, mostLegendColumns,
+                                 (entries + mostLegendColumns - 1) / mostLegendColumns, false);
+    return plan;
+}
+
 } // namespace
 
 int chart_most_series() {
@@ -178,6 +236,10 @@ int chart_most_series() {
     while (frame_bottom(legend_layout(entries + 1).height) - marginTop >= minFrameHeight)
         ++entries;
     return entries;
+}
+
+bool chart_legend_fits(const std::vector<int>& seriesPerRun) {
+    return leaves_axes_room(legend_plan(seriesPerRun));
 }
 
 int values_in_range(const std::vector<PlotRun>& runs, const ChartRange& range) {
@@ -219,36 +281,14 @@ void chart_draw(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequ
             legend.push_back({cp437_text(series.name), false, series_colour(series),
                               series_width(series), r});
     }
-    // The columns as many entries need, so that the axes keep most of the picture; then the
-    // fewest rows in which the runs' blocks fit them, a block starting a column of its own
-    // rather than breaking, unless it is longer than a column.
-    const LegendLayout layout = legend_layout(static_cast<int>(legend.size()));
-    const int legendColumns = layout.columns;
-    std::vector<std::pair<int, int>> places; // column and row of each entry
-    int legendRows = std::max(layout.rows, 1);
-    for (;; ++legendRows) {
-        places.clear();
-        int column = 0, row = 0;
-        for (size_t i = 0; i < legend.size(); ++i) {
-            if (legend[i].heading && row > 0) {
-                const int block = static_cast<int>(runs[legend[i].run].series.size()) + 1;
-                if (row + block > legendRows) {
-                    ++column;
-                    row = 0;
-                }
-            }
-            if (row == legendRows) {
-                ++column;
-                row = 0;
-            }
-            places.push_back({column, row++});
-        }
-        if (column < legendColumns) break;
-    }
-    const int legendScale = legendRows > 8 ? 1 : textScale;
-    const int legendHeightNeeded = legendRows * 16 * legendScale + 16;
+    std::vector<int> blocks;
+    for (const PlotRun& run : runs) blocks.push_back(static_cast<int>(run.series.size()));
+    const LegendPlan plan = legend_plan(blocks);
+    const int legendColumns = plan.columns;
+    const std::vector<std::pair<int, int>>& places = plan.places;
+    const int legendScale = plan.scale;
+    const int legendHeight = plan.height;
     const int legendLine = 16 * legendScale;
-    const int legendHeight = legendHeightNeeded;
 
     Frame frame;
     frame.left = marginLeft;

@@ -28,6 +28,9 @@ void chart_draw(Canvas& canvas, const std::vector<PlotRun>& runs, const PlotRequ
                 const ChartRange& range, const ChartLook& look = ChartLook{});
 // The most legend entries (series of all the runs) the picture lays out with room for the axes.
 int chart_most_series();
+// Whether a legend of these runs (the count of series of each) leaves the axes their least
+// height: a run's name takes a line of its own, and its series do not break across columns.
+bool chart_legend_fits(const std::vector<int>& seriesPerRun);
 // How many values of all the runs lie within the range (NaN cells left out).
 int values_in_range(const std::vector<PlotRun>& runs, const ChartRange& range);
 // The step between axis numbers for a span: 1, 2 or 5 times a power of ten, at most `most`

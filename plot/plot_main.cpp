@@ -211,16 +211,22 @@ int main(int argc, char** argv) {
     // read, and so are the runs together.
     command.request.mostSeries = static_cast<size_t>(chart_most_series());
     size_t seriesInAll = 0;
+    std::vector<int> seriesPerRun;
     std::vector<PlotRun> runs(command.paths.size());
     for (size_t i = 0; i < command.paths.size(); ++i) {
         std::string error;
         if (!read_plot_run(command.paths[i], command.request, runs[i], error))
             fail(usageStatus, error);
         seriesInAll += runs[i].series.size();
+        seriesPerRun.push_back(static_cast<int>(runs[i].series.size()));
         if (seriesInAll > command.request.mostSeries)
             fail(usageStatus, "too many series for one picture: its legend names at most " +
                                   std::to_string(command.request.mostSeries) +
                                   " (fewer runs, or without --all-series)");
+        // Each run's name takes a legend line of its own too.
+        if (!chart_legend_fits(seriesPerRun))
+            fail(usageStatus, "too many runs and series for one picture: the legend would leave "
+                              "the axes no room (fewer runs, or without --all-series)");
         runs[i].label = i < command.labels.size() ? command.labels[i] : base_name(command.paths[i]);
     }
 

@@ -16,6 +16,10 @@ GOOD = HEADER + ROW + ROW.replace("0.5,", "1,", 1)
 ALL = ("time_min," + ",".join("S%d_inspired_pct,S%d_alveolar_mac" % (i, i) for i in range(14)) +
        ",displayed\r\n" + "1," + ",".join(["1,0.5"] * 14) + ",S0\r\n")
 ALL_RUNS = {"run%d.csv" % i: ALL for i in range(8)}
+# Sixty runs of one series: few series, but every run's name takes a legend line of its own.
+MANY_RUNS = {"run%02d.csv" % i: GOOD for i in range(60)}
+TOO_MANY = ("vapora-plot: too many runs and series for one picture: the legend would leave the "
+            "axes no room (fewer runs, or without --all-series)")
 ESCAPES = "\x1b]0;owned\x07\x1b[2J"
 
 # (name, files {name: bytes or text}, arguments, status, the line on standard error)
@@ -94,9 +98,9 @@ CASES = [
     ("escape sequences in a file name", {}, [ESCAPES + ".csv"], 2,
      "vapora-plot: \\x1b]0;owned\\x07\\x1b[2J.csv: cannot be read: No such file or directory"),
     ("more series than one legend can name", ALL_RUNS,
-     ["--all-series"] + sorted(ALL_RUNS), 2,
-     "vapora-plot: too many series for one picture: its legend names at most 104 (fewer runs, "
-     "or without --all-series)"),
+     ["--all-series"] + sorted(ALL_RUNS), 2, TOO_MANY),
+    ("more runs than the legend leaves the axes room for", MANY_RUNS, sorted(MANY_RUNS), 2,
+     TOO_MANY),
     ("no free name left", dict({"run.csv": GOOD},
                                **{"vapora-plot-%03d.png" % n: "keep" for n in range(10000)}),
      ["run.csv"], 1, "vapora-plot: the picture cannot be written: no free name is left: every "
@@ -158,14 +162,14 @@ def main():
                "over inspired\n")
     if result.returncode != 0 or result.stderr != warning:
         failures.append("--compartment with --fa-fi: status %d, %r" % (result.returncode, result.stderr))
-    # Seven runs of fourteen series each: 98 entries, laid out in four columns.
-    for name in sorted(ALL_RUNS)[:7]:
+    # Six runs of fourteen series each: 90 entries with the runs' names, in four columns.
+    for name in sorted(ALL_RUNS)[:6]:
         with open(os.path.join(good_dir, name), "w", newline="") as f:
             f.write(ALL)
-    result = subprocess.run([plot, "--all-series", "-o", "all.png"] + sorted(ALL_RUNS)[:7],
+    result = subprocess.run([plot, "--all-series", "-o", "all.png"] + sorted(ALL_RUNS)[:6],
                             cwd=good_dir, capture_output=True, text=True)
     if result.returncode != 0:
-        failures.append("seven runs of every series: status %d, %s" % (result.returncode,
+        failures.append("six runs of every series: status %d, %s" % (result.returncode,
                                                                        result.stderr))
     names = sorted(n for n in os.listdir(good_dir) if n.startswith("vapora-plot-"))
     if names != ["vapora-plot-000.png", "vapora-plot-001.png", "vapora-plot-002.png",
