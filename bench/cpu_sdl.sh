@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # CPU use of the window program, in per cent of one core, in a series of states: idle at the
 # agent menu as it starts, then each state that a key sequence leads to from the one before.
-# The X server's share (it copies every presented rectangle) is shown beside it. At the end, the
+# The X server's share (it copies every presented rectangle) is shown beside it, and how often the
+# program went to sleep a second (its threads' voluntary context switches). At the end, the
 # program's peak resident memory (VmHWM) over the whole run. A figure, not a test: it prints one
-# line per state and always ends with status 0 once the program has started.
+# line per state and ends with status 0 once every state was measured (1 when one counted none).
 #
 # Usage: bench/cpu_sdl.sh [BUILD_DIR]    (default: build; the directory holding `vapora`)
 # Settings, from the environment:
@@ -77,8 +78,11 @@ cpu_ns() { # CPU time of process $1 in nanoseconds: the scheduler's count, else 
     echo $(((fields[11] + fields[12]) * 1000000000 / ticks_per_second))
 }
 now_ns() { date +%s%N; }
+wakes() { # voluntary context switches of every thread of process $1: how often it went to sleep
+    cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'
+}
 
-printf '%-40s %8s %8s %8s\n' "state" "seconds" "% core" "Xvfb %"
+printf '%-40s %8s %8s %8s %8s\n' "state" "seconds" "% core" "Xvfb %" "wakes/s"
 number=0
 while IFS= read -r line; do
     [[ -z "$line" ]] && continue
@@ -99,15 +103,24 @@ while IFS= read -r line; do
         mkdir -p "$SHOT_DIR"
         import -window root "$SHOT_DIR/cpu-$number-${label//[^A-Za-z0-9]/_}.png"
     fi
+    start_wakes=$(wakes "$vapora_pid")
     start_cpu=$(cpu_ns "$vapora_pid")
     start_server=$(cpu_ns "$xvfb_pid")
     start_ns=$(now_ns)
     sleep "$SECONDS_EACH"
     end_cpu=$(cpu_ns "$vapora_pid")
+    end_wakes=$(wakes "$vapora_pid")
     end_server=$(cpu_ns "$xvfb_pid")
     end_ns=$(now_ns)
+    # The scheduler counts nanoseconds: a program that ran at all used some. None is a count that
+    # failed, never a figure.
+    if ((end_cpu - start_cpu <= 0)); then
+        echo "cpu_sdl: no CPU time counted for \"$label\"" >&2
+        exit 1
+    fi
     awk -v label="$label" -v cpu=$((end_cpu - start_cpu)) -v server=$((end_server - start_server)) \
-        -v ns=$((end_ns - start_ns)) \
-        'BEGIN { printf "%-40s %8.1f %8.2f %8.2f\n", label, ns / 1e9, 100 * cpu / ns, 100 * server / ns }'
+        -v ns=$((end_ns - start_ns)) -v wakes=$((end_wakes - start_wakes)) \
+        'BEGIN { printf "%-40s %8.1f %8.2f %8.2f %8.1f\n", label, ns / 1e9, 100 * cpu / ns,
+                 100 * server / ns, wakes * 1e9 / ns }'
 done <<<"$STATES"
 echo "peak memory of the program (VmHWM): $(awk '/^VmHWM/ { print $2, $3 }' "/proc/$vapora_pid/status")"

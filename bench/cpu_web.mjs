@@ -1,7 +1,9 @@
 // Figures of the page in Debian's headless chromium: the size of what is served, the time from
 // navigation to the agent menu, and the CPU that chromium uses (all its processes, from /proc,
-// and the page's own main-thread task time) idle at the agent menu and running at sixty times.
-// A figure, not a test: it prints a table and ends with status 0 once the page has started.
+// and the page's own main-thread task time) idle at the agent menu and running at sixty times,
+// with the copies to the canvas a second.
+// A figure, not a test: it prints a table and ends with status 0 once every state was measured;
+// a running state whose CPU or clock comes out zero ends it with an error.
 //
 //   node bench/cpu_web.mjs [SITE_DIR]     (default build-web/site; tools/web.sh --build-only)
 // Settings from the environment: SECONDS_EACH (default 20), LOADS (default 5).
@@ -48,21 +50,31 @@ try {
     const { metrics } = await session.send('Performance.getMetrics');
     return metrics.find((m) => m.name === 'TaskDuration').value;
   };
-  const measure = async (label) => {
+  const measure = async (label, running = false) => {
     const cpu0 = chromiumCpuSeconds();
     const task0 = await taskSeconds();
     const clock0 = (await hostState(page)).clock;
+    const counts = () => page.evaluate(() => [window.Module.vapora.presents, window.Module.vapora.waits || 0]);
+    const [copies0, waits0] = await counts();
     const start = Date.now();
     await sleep(secondsEach * 1000);
     const seconds = (Date.now() - start) / 1000;
     const cpu = chromiumCpuSeconds() - cpu0;
     const task = (await taskSeconds()) - task0;
     const clock1 = (await hostState(page)).clock;
+    const [copies1, waits1] = await counts();
+    const copyRate = (copies1 - copies0) / seconds;
+    const waitRate = (waits1 - waits0) / seconds;
     const toSeconds = (t) => t.split(':').reduce((sum, part) => sum * 60 + Number(part), 0);
     const rate = (toSeconds(clock1) - toSeconds(clock0)) / seconds;
+    // No CPU counted, or a running clock that stood still, is a measurement that failed.
+    // (Idle, chromium may well use less than the 10 ms that /proc counts.)
+    if (running && !(cpu > 0 && task > 0)) throw new Error(`${label}: no CPU time counted`);
+    if (running && !(rate > 0)) throw new Error(`${label}: the simulated clock did not move`);
     console.log(`${label.padEnd(36)} ${seconds.toFixed(1).padStart(6)} s  chromium ` +
       `${(100 * cpu / seconds).toFixed(2).padStart(6)} % of a core  page main thread ` +
-      `${(100 * task / seconds).toFixed(2).padStart(6)} %  simulated clock ${rate.toFixed(1)} s/s`);
+      `${(100 * task / seconds).toFixed(2).padStart(6)} %  simulated clock ${rate.toFixed(1)} s/s  ` +
+      `canvas copies ${copyRate.toFixed(1)}/s  waits ${waitRate.toFixed(1)}/s`);
   };
 
   await page.goto(url);
@@ -78,11 +90,11 @@ try {
   await page.keyboard.press('Enter');
   await waitState(page, 'running');
   await sleep(2000);
-  await measure('running at X60, bar page');
+  await measure('running at X60, bar page', true);
   await page.keyboard.press('c');
   await page.waitForFunction(() => window.Module.vapora.visualPage === 1);
   await sleep(2000);
-  await measure('running at X60, trend page');
+  await measure('running at X60, trend page', true);
   await press(page, 'e');
   await sleep(2000);
   await measure('exit menu open over the trend page');

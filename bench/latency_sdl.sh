@@ -127,7 +127,7 @@ latency_figures() {
                 host[++n] = (frameUs[f] - keyUs[k]) / 1000
                 if (sentCount == last - first + 1) script[++m] = (zero + frameUs[f] - sentUs[k - first + 1]) / 1000
             }
-            if (n == 0) { printf "%-40s no frames\n", label; exit }
+            if (n == 0) { printf "latency_sdl: %s: no key was answered by a frame\n", label > "/dev/stderr"; exit 1 }
             if (n < last - first + 1) printf "(%s: %d of %d keys answered)\n", label, n, last - first + 1
             report(label " (host)", host, n)
             if (m > 0) report(label " (xdotool call)", script, m)

@@ -5,7 +5,7 @@
 # starts the simulation at 0.1 MAC and lets HOURS simulated hours pass (the model's minutes, so a
 # run past 256 hours, where the clock readout wraps, is counted whole). The peak resident memory
 # comes from /usr/bin/time -v; the long run shows whether it grows with the length of the run.
-# A figure, not a test.
+# A figure, not a test; a run in which no simulated time passes ends the script with status 1.
 #
 # Usage: bench/replay_throughput.sh [BUILD_DIR]    (default: build)
 # Settings: REPEATS (default 3; the table shows the median run), SHORT_HOURS (20), LONG_HOURS (260)
@@ -25,9 +25,7 @@ time_tool=""
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-field() { # field NAME JSON
-    sed -n "s/.*\"$1\":\([^,}]*\).*/\1/p" <<<"$2" | tr -d '"'
-}
+state_fields=$(dirname "${BASH_SOURCE[0]}")/state_fields.py
 wall_us() { echo "${EPOCHREALTIME/./}"; }
 
 # write_script FILE AGENTS CLOCK_DOWNS HOURS FACTOR
@@ -66,14 +64,19 @@ run_case() {
             out=$("$BUILD_DIR/vapora-replay" --dir "$BUILD_DIR" "$script")
         fi
         end=$(wall_us)
-        mapfile -t states < <(grep '^{' <<<"$out")
-        local m0 m1 clock
-        m0=$(field modelMinutes "${states[0]}")
-        m1=$(field modelMinutes "${states[1]}")
-        clock=$(field clock "${states[1]}")
+        local fields m0 m1 clock _
+        fields=$("$state_fields" modelMinutes clock <<<"$out")
+        [[ $(wc -l <<<"$fields") == 2 ]] || { echo "replay_throughput: $label: not two states" >&2; exit 1; }
+        read -r m0 _ <<<"$(sed -n 1p <<<"$fields")"
+        read -r m1 clock <<<"$(sed -n 2p <<<"$fields")"
         rows+=("$(awk -v m0="$m0" -v m1="$m1" -v us=$((end - start)) -v rss="$rss" -v cpu="$cpu" \
             -v clock="$clock" 'BEGIN { h = (m1 - m0) / 60; s = us / 1e6
                 printf "%.2f %.3f %s %s %s %s\n", h, s, cpu, h / s, rss, clock }')")
+        # No simulated time is no throughput: a figure of zero would only hide the fault.
+        if ! awk -v m0="$m0" -v m1="$m1" 'BEGIN { exit !(m1 - m0 > 0) }'; then
+            echo "replay_throughput: $label: no simulated time passed ($m0 to $m1 model minutes)" >&2
+            exit 1
+        fi
     done
     printf '%s\n' "${rows[@]}" | sort -n -k4 | sed -n "$(((REPEATS + 1) / 2))p" | awk -v label="$label" \
         '{ printf "%-34s %9.2f %8.3f %8s %10.1f %9s %10s\n", label, $1, $2, $3, $4, $5, $6 }'

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Every performance figure in one go, written to bench/RESULTS.md with the machine and the date:
 # CPU of the window program in each state, key-to-screen latency, start-up, replay throughput,
-# peak memory, the model step without pacing, how closely simulated time follows real time, and
-# the browser page's size, start and CPU (where the page is built).
+# peak memory, the model step without pacing, how closely simulated time follows real time, the
+# pictures against zlib at level 6, what a save costs the running program, and the browser
+# page's size, start and CPU (where the page is built).
 # The measurements run one after another, so that none disturbs another; the whole takes about
-# seven minutes. Figures, not tests: the verdicts compare with the targets but the script ends
-# with status 0 whenever every measurement ran.
+# eighteen minutes (ten of them the run before the saves). Figures, not tests: the verdicts
+# compare with the targets but the script ends with status 0 whenever every measurement ran and
+# gave its figures; a measurement that fails, or a figure that comes out missing or zero, ends it
+# with status 1 and leaves OUT as it was.
 #
 # Usage: bench/run_all.sh [BUILD_DIR]   (default: build; configured with -DVAPORA_SDL=ON)
 # Settings: NO_BUILD=1 skips building the targets; OUT (default bench/RESULTS.md);
-#           CPU_SECONDS (15 per state), TRACKING_SDL_SECONDS (30), and the settings of each script;
+#           CPU_SECONDS (15 per state), TRACKING_SDL_SECONDS (30), STALL_RUN_SECONDS (600: the
+#           saves are timed after that long at X60), and the settings of each script;
 #           SITE_DIR, the built page (default BUILD_DIR/web/site, which the browser tests build,
 #           else build-web/site from tools/web.sh --build-only; left out when neither is there).
 set -euo pipefail
@@ -20,11 +24,12 @@ BUILD_DIR=$(cd "${1:-build}" && pwd)
 OUT=${OUT:-$bench_dir/RESULTS.md}
 CPU_SECONDS=${CPU_SECONDS:-15}
 TRACKING_SDL_SECONDS=${TRACKING_SDL_SECONDS:-30}
+STALL_RUN_SECONDS=${STALL_RUN_SECONDS:-600}
 
 if [[ -z ${NO_BUILD:-} ]]; then
-    cmake --build "$BUILD_DIR" -j"$(nproc)" --target vapora vapora-replay unpaced-loop recorder-bench >/dev/null
+    cmake --build "$BUILD_DIR" -j"$(nproc)" --target vapora vapora-replay unpaced-loop recorder-bench png-bench >/dev/null
 fi
-for program in vapora vapora-replay unpaced-loop recorder-bench; do
+for program in vapora vapora-replay unpaced-loop recorder-bench png-bench; do
     if [[ ! -x "$BUILD_DIR/$program" ]]; then
         echo "run_all: no $BUILD_DIR/$program (configure with -DVAPORA_SDL=ON and build it)" >&2
         exit 2
@@ -55,6 +60,8 @@ step replay "$bench_dir/replay_throughput.sh" "$BUILD_DIR"
 step unpaced "$BUILD_DIR/unpaced-loop" 5
 step recorder "$BUILD_DIR/recorder-bench"
 step tracking env SDL_SECONDS="$TRACKING_SDL_SECONDS" "$bench_dir/time_tracking.sh" "$BUILD_DIR"
+step png "$bench_dir/png_pictures.sh" "$BUILD_DIR"
+step saves env RUN_SECONDS="$STALL_RUN_SECONDS" "$bench_dir/save_stall.sh" "$BUILD_DIR"
 site_dir=${SITE_DIR:-$BUILD_DIR/web/site}
 [[ -z ${SITE_DIR:-} && ! -f $site_dir/vapora.wasm ]] && site_dir=$source_dir/build-web/site
 if [[ -f $site_dir/vapora.wasm ]] && command -v node >/dev/null; then
@@ -93,6 +100,12 @@ read -r _ _ unpaced_core unpaced_steps unpaced_rate unpaced_us < <(row "$work/un
 read -r recorder_bare < <(row "$work/recorder" 44 "model step alone")
 read -r recorder_call < <(row "$work/recorder" 44 "model step + recorder (no clock advance)")
 read -r _ _ _ recorder_used recorder_csv _ < <(row "$work/recorder" 30 "real time")
+read -r png_bytes png_level6 _ png_times _ < <(row "$work/png" 28 "bar-page-600-min.png")
+png_ms=${png_times#*/} # min/median/max: the median
+png_ms=${png_ms%%/*}
+read -r _ picture_stall _ < <(row "$work/saves" 34 "F12: main loop stall")
+read -r _ run_stall _ < <(row "$work/saves" 34 "Ctrl+S: main loop stall")
+save_loss=$(sed -n 's/.*; per save \([-0-9.]*\)$/\1/p' "$work/saves")
 recorder_block=$(sed -n 's/^the recorder.s whole block (sizeof runRecord): \([0-9]*\) bytes.*/\1/p' "$work/recorder")
 
 verdict() { # verdict VALUE LIMIT: "met" when VALUE < LIMIT
@@ -100,6 +113,24 @@ verdict() { # verdict VALUE LIMIT: "met" when VALUE < LIMIT
 }
 x60_core=$(awk 'NR > 1 { l = substr($0, 1, 40); sub(/ +$/, "", l); split(substr($0, 41), f, " ") }
                 l == "running X60, bar page" { print f[2] }' "$work/cpu")
+
+# A figure that is missing or zero was never measured: the script fails rather than write it.
+# Shares (per cent within 17 ms) may be zero and must only be there.
+missing=()
+for name in cpu_worst_value menu_median menu_max page_median page_max first_frame_median \
+    menu_frame_median x60_rate x60_rss long_rate long_rss unpaced_core unpaced_rate unpaced_us \
+    recorder_bare recorder_call recorder_used recorder_csv recorder_block x60_core png_bytes \
+    png_level6 png_ms picture_stall run_stall; do
+    awk -v v="${!name:-}" 'BEGIN { exit !(v ~ /^[0-9.]+$/ && v + 0 > 0) }' || missing+=("$name=${!name:-}")
+done
+# The simulated time a save loses is a difference of two drifts: it may be zero or below.
+for name in menu_within page_within window_hwm save_loss; do
+    [[ -n ${!name:-} ]] || missing+=("$name")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "run_all: figures missing or zero: ${missing[*]}; $OUT is left as it was" >&2
+    exit 1
+fi
 
 # ---- the machine ----
 cpu_model=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
@@ -151,6 +182,9 @@ fi
     echo "| model step without / with the run recorder's call | $recorder_bare / $recorder_call ns | no slower | |"
     echo "| run recorder after 600 simulated min (3 series, real time) | $recorder_used bytes used of a fixed $recorder_block | bounded | |"
     echo "| CSV of that run | $recorder_csv bytes | | |"
+    echo "| F12 / Ctrl+S: main loop stall after $STALL_RUN_SECONDS s at X60, median | $picture_stall / $run_stall ms | 17 ms | $(verdict "$picture_stall" 17) / $(verdict "$run_stall" 17) |"
+    echo "| simulated time lost per save | $save_loss s | 0 | |"
+    echo "| Print Screen's picture of the bar page at 600 min: bytes, median ms | $png_bytes bytes (zlib level 6: $png_level6), $png_ms ms | no more bytes than zlib 6 | $(verdict "$png_bytes" "$((png_level6 + 1))") |"
     echo
     echo "Without pacing the main loop would take a whole core (the loop that never waits runs at"
     echo "$unpaced_core % of one) to do $unpaced_steps steps in 5 s; paced, the fastest clock needs 200"
@@ -209,9 +243,28 @@ fi
     echo "simulated minutes of three displayed series at each speed: the samples kept (one every so"
     echo "many simulated seconds after thinning), the bytes of the fixed block they use, and the CSV."
     echo
-    echo '\`\`\`'
+    echo '```'
     cat "$work/recorder"
-    echo '\`\`\`'
+    echo '```'
+    echo
+    echo "## Pictures against zlib at level 6"
+    echo
+    echo "\`bench/png_pictures.sh\`: Print Screen's pictures (the replay's shot43), encoded by the"
+    echo "program and as a plain PNG of the same RGB rows, unfiltered, deflated by zlib at level 6."
+    echo
+    echo '```'
+    cat "$work/png"
+    echo '```'
+    echo
+    echo "## What a save costs the running program"
+    echo
+    echo "\`bench/save_stall.sh\` (window program, $STALL_RUN_SECONDS s at X60 before the saves): the"
+    echo "main loop's part of each save, the time until the file is complete (the saving thread's"
+    echo "work), and the simulated time lost per save against an interval without saves."
+    echo
+    echo '```'
+    cat "$work/saves"
+    echo '```'
     echo
     echo "## Simulated time against real time"
     echo

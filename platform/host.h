@@ -32,7 +32,8 @@
 //                         program_wind_up before a stop signal ends it
 //   recorder/recorder.h   runRecord: whether there is a recorded run to save, and its rows
 //   recorder/run_csv.h    run_csv_bytes, run_csv_layout, append_run_csv_header and
-//                         append_run_csv_row (the recorded run as a file)
+//                         append_run_csv_row (the recorded run as a file), run_csv_source_take
+//                         and run_csv_bytes_of (the window's copy, written by its saving thread)
 //   body/body_choice.h    body_choose_model before vapora_main (a command line's --model, a
 //                         page's ?model=body, a script's model line), bodyModelChosen (a title)
 // The replay driver, a test instrument, also reads the program's state for its `state` line and

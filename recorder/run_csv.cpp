@@ -99,12 +99,13 @@ std::string events_text(uint8_t events) {
     return text;
 }
 
-std::string displayed_text(const DisplayedAgents& displayed) {
+std::string displayed_text(const DisplayedAgents& displayed, const RunCsvSeries& series) {
     std::string text;
     for (const DisplayedEntry& entry : displayed.entries) {
         if (entry.agent == 0) break;
         if (!text.empty()) text += '|';
-        text += run_csv_series_name(entry_series(entry));
+        const int s = entry_series(entry);
+        if (s >= 0 && s < seriesCount) text += series.names[s];
     }
     return text;
 }
@@ -127,8 +128,8 @@ std::string user_agent_csv_name(const char* typed) {
         const uint32_t codePoint = cp437_to_unicode(static_cast<uint8_t>(*c));
         append_utf8(name, codePoint == '|' ? '/' : codePoint);
     }
-    bool mimics = name.empty() ||
-                  (name.size() >= 4 && same_letters(name.substr(name.size() - 4), "+N2O"));
+    bool mimics =
+        name.empty() || (name.size() >= 4 && same_letters(name.substr(name.size() - 4), "+N2O"));
     for (int agent = 1; agent < agentSlots; ++agent)
         if (agentNames[agent] && same_letters(name, agentNames[agent])) mimics = true;
     if (mimics) name += name.empty() ? "User agent" : " (user agent)";
@@ -187,16 +188,29 @@ void append_run_csv_header(const RunCsvLayout& layout, std::string& out) {
     out += lineEnd;
 }
 
-void append_run_csv_row(const RunCsvLayout& layout, int index, std::string& out) {
+namespace {
+
+RunCsvSeries series_now() {
+    RunCsvSeries series;
+    for (int s = 0; s < seriesCount; ++s) {
+        series.names[s] = run_csv_series_name(s);
+        series.mac[s] = agentTable[s % agentSlots].mac;
+    }
+    return series;
+}
+
+// One row from the sample and the series' names and MACs alone (the body columns read the
+// sample and the model chosen at start-up).
+void append_row(const RunCsvLayout& layout, const RunCsvSeries& series, const RunSample& sample,
+                std::string& out) {
     out.clear();
-    const RunSample& sample = runRecord.samples[index];
     append_format(out, "%.9g", sample.clockSeconds / 60.0);
     append_format(out, "%.1f", static_cast<double>(sample.inspiredSetting) * 100.0);
     append_format(out, "%.0f", sample.speedFactor);
     append_patient(sample.patient, out);
     for (int i = 0; i < layout.count; ++i) {
         const int s = layout.series[i];
-        const double mac = agentTable[s % agentSlots].mac;
+        const double mac = series.mac[s];
         for (int c = 0; c < recordedCompartments; ++c) {
             const double value = sample.values[s][c];
             append_float(out, value * 100.0);
@@ -204,18 +218,41 @@ void append_run_csv_row(const RunCsvLayout& layout, int index, std::string& out)
         }
     }
     append_text(out, events_text(sample.events).c_str());
-    append_text(out, displayed_text(sample.displayed).c_str());
+    append_text(out, displayed_text(sample.displayed, series).c_str());
     append_body_row(layout, sample, out);
     out += lineEnd;
 }
 
-void run_csv_bytes(std::vector<uint8_t>& bytes) {
-    const RunCsvLayout layout = run_csv_layout();
+void append_file(const RunCsvLayout& layout, const std::string& header, const RunCsvSeries& series,
+                 const RunRecord& record, std::vector<uint8_t>& bytes) {
+    bytes.assign(header.begin(), header.end());
     std::string line;
-    append_run_csv_header(layout, line);
-    bytes.assign(line.begin(), line.end());
-    for (int i = 0; i < runRecord.count; ++i) {
-        append_run_csv_row(layout, i, line);
+    for (int i = 0; i < record.count; ++i) {
+        append_row(layout, series, record.samples[i], line);
         bytes.insert(bytes.end(), line.begin(), line.end());
     }
+}
+
+} // namespace
+
+void append_run_csv_row(const RunCsvLayout& layout, int index, std::string& out) {
+    append_row(layout, series_now(), runRecord.samples[index], out);
+}
+
+void run_csv_bytes(std::vector<uint8_t>& bytes) {
+    const RunCsvLayout layout = run_csv_layout();
+    std::string header;
+    append_run_csv_header(layout, header);
+    append_file(layout, header, series_now(), runRecord, bytes);
+}
+
+void run_csv_source_take(RunCsvSource& source) {
+    source.layout = run_csv_layout();
+    append_run_csv_header(source.layout, source.header);
+    source.series = series_now();
+    source.record = runRecord;
+}
+
+void run_csv_bytes_of(const RunCsvSource& source, std::vector<uint8_t>& bytes) {
+    append_file(source.layout, source.header, source.series, source.record, bytes);
 }

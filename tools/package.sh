@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
 done
 
 source "$root/tools/lib/packages.sh"
-ensure_packages cmake g++ make libsdl2-dev libstb-dev libgtest-dev libbenchmark-dev \
+ensure_packages cmake g++ make libsdl2-dev libstb-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev \
     dpkg-dev lintian
 
 # Debian's build flags, hardening included; CMake takes the preprocessor flags with the

@@ -8,7 +8,7 @@ caller=$(pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 source tools/lib/packages.sh
-ensure_packages cmake g++ make libsdl2-dev libstb-dev libgtest-dev libbenchmark-dev
+ensure_packages cmake g++ make libsdl2-dev libstb-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)" --target vapora
 # The help text and the digit images lie beside the program, where it looks after the current

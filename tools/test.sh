@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/lib/packages.sh
-packages=(cmake g++ make libsdl2-dev libstb-dev libgtest-dev libbenchmark-dev python3
+packages=(cmake g++ make libsdl2-dev libstb-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev python3
     emscripten chromium desktop-file-utils appstream man-db dpkg-dev lintian xvfb xdotool
     openbox x11-utils clang libclang-rt-14-dev libfuzzer-14-dev)
 # Node.js and npm from Debian only where none is installed: another Node.js may bring its own.

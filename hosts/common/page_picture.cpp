@@ -1,11 +1,40 @@
 #include "hosts/common/page_picture.h"
 
 #include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
-#include "display/graphics.h"
 #include "hosts/common/png_encode.h"
 #include "hosts/common/sharp_scale.h"
+
+namespace {
+
+void draw_copy_scaled(const PageCopy& copy, const SharpScale& scale, uint32_t* pixels) {
+    sharp_scale_draw(scale, &copy.cells[0][0], screenWidth, copy.colours, pixels, scale.width,
+                     ScaleArea{0, 0, scale.width, scale.height});
+}
+
+void copy_rgb(const PageCopy& copy, int width, int height, uint8_t* rgb) {
+    SharpScale scale;
+    set_up_sharp_scale(scale, screenWidth, screenHeight, width, height);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
+    draw_copy_scaled(copy, scale, pixels.data());
+    for (const uint32_t pixel : pixels) {
+        *rgb++ = static_cast<uint8_t>(pixel >> 16);
+        *rgb++ = static_cast<uint8_t>(pixel >> 8);
+        *rgb++ = static_cast<uint8_t>(pixel);
+    }
+}
+
+} // namespace
+
+void page_copy_take(int page, PageCopy& copy) {
+    std::memcpy(copy.cells, graphics.pages[page & 1], sizeof copy.cells);
+    for (int c = 0; c < 16; ++c)
+        copy.colours[c] = palette_rgb(c);
+}
 
 void page_picture_scaled(int page, const SharpScale& scale, uint32_t* pixels) {
     uint32_t colours[16] = {};
@@ -16,19 +45,24 @@ void page_picture_scaled(int page, const SharpScale& scale, uint32_t* pixels) {
 }
 
 void page_picture_rgb(int page, int width, int height, uint8_t* rgb) {
-    SharpScale scale;
-    set_up_sharp_scale(scale, screenWidth, screenHeight, width, height);
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
-    page_picture_scaled(page, scale, pixels.data());
-    for (const uint32_t pixel : pixels) {
-        *rgb++ = static_cast<uint8_t>(pixel >> 16);
-        *rgb++ = static_cast<uint8_t>(pixel >> 8);
-        *rgb++ = static_cast<uint8_t>(pixel);
+    const std::unique_ptr<PageCopy> copy(new PageCopy); // too large for a small stack
+    page_copy_take(page, *copy);
+    copy_rgb(*copy, width, height, rgb);
+}
+
+bool page_copy_png(const PageCopy& copy, std::vector<uint8_t>& png) {
+    try {
+        std::vector<uint8_t> rgb(static_cast<size_t>(pictureWidth) * pictureHeight * 3, 0);
+        copy_rgb(copy, pictureWidth, pictureHeight, rgb.data());
+        return encode_png(rgb.data(), pictureWidth, pictureHeight, png);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
 }
 
 bool page_picture_png(int page, std::vector<uint8_t>& png) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(pictureWidth) * pictureHeight * 3, 0);
-    page_picture_rgb(page, pictureWidth, pictureHeight, rgb.data());
-    return encode_png(rgb.data(), pictureWidth, pictureHeight, png);
+    const std::unique_ptr<PageCopy> copy(new (std::nothrow) PageCopy);
+    if (!copy) return false;
+    page_copy_take(page, *copy);
+    return page_copy_png(*copy, png);
 }

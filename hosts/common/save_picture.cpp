@@ -7,9 +7,9 @@
 #include "hosts/common/page_picture.h"
 #include "hosts/common/picture_file.h"
 
-int save_next_picture(int page, std::string& name) {
+int save_next_picture(const PageCopy& copy, std::string& name) {
     name.clear();
     std::vector<uint8_t> png;
-    if (!page_picture_png(page, png)) return ENOMEM;
+    if (!page_copy_png(copy, png)) return ENOMEM;
     return write_file_next_free(pictureNamePrefix, pictureNameSuffix, png, name);
 }

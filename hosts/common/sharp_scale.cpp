@@ -87,41 +87,72 @@ ScaleArea sharp_scale_area(const SharpScale& scale, int x1, int y1, int x2, int 
     return area;
 }
 
+namespace {
+
+// Target columns [left, right) of one page row, blended across, into out[0, right - left).
+void scale_row(const ScaleAxis& columns, const uint8_t* row, const uint32_t* colours, int left,
+               int right, uint32_t* out) {
+    for (int x = left; x < right; ++x) {
+        const int column = columns.source[x];
+        const uint32_t share = columns.share[x];
+        const int next = share ? column + 1 : column;
+        out[x - left] = blend(colours[row[column] & 15], colours[row[next] & 15], share);
+    }
+}
+
+// The page rows last scaled across, in two slots (an even and an odd row), so that each page
+// row is scaled once however many target rows show it.
+struct ScaledRows {
+    std::vector<uint32_t> pixels; // two rows of the area's width
+    int row[2] = {-1, -1};
+};
+
+const uint32_t* scaled_row(ScaledRows& rows, const SharpScale& scale, const uint8_t* source,
+                           int sourceStride, const uint32_t* colours, int sourceRow, int left,
+                           int right) {
+    const int slot = sourceRow & 1;
+    uint32_t* out = rows.pixels.data() + static_cast<size_t>(slot) * (right - left);
+    if (rows.row[slot] != sourceRow) {
+        scale_row(scale.columns, source + static_cast<size_t>(sourceRow) * sourceStride, colours,
+                  left, right, out);
+        rows.row[slot] = sourceRow;
+    }
+    return out;
+}
+
+} // namespace
+
 void sharp_scale_draw(const SharpScale& scale, const uint8_t* source, int sourceStride,
                       const uint32_t* colours, uint32_t* target, int targetStride, ScaleArea area) {
     const int right = std::min(area.x + area.w, scale.width);
     const int bottom = std::min(area.y + area.h, scale.height);
     const int left = std::max(area.x, 0);
-    const int lastSourceRow = scale.sourceHeight - 1;
     const int top = std::max(area.y, 0);
+    if (right <= left || bottom <= top) return;
+    const int lastSourceRow = scale.sourceHeight - 1;
+    const size_t rowBytes = sizeof(uint32_t) * static_cast<size_t>(right - left);
+    ScaledRows rows;
+    rows.pixels.resize(2 * static_cast<size_t>(right - left));
     for (int y = top; y < bottom; ++y) {
         const int sourceRow = scale.rows.source[y];
         const uint32_t rowShare = scale.rows.share[y];
-        uint32_t* out = target + static_cast<size_t>(y) * targetStride;
+        uint32_t* out = target + static_cast<size_t>(y) * targetStride + left;
         // A row that shows the same single page row as the one above is a copy of it: most rows
         // are, since each page row becomes a block of two or more.
         if (y > top && rowShare == 0 && scale.rows.share[y - 1] == 0 &&
             scale.rows.source[y - 1] == sourceRow) {
-            std::memcpy(out + left, out - targetStride + left,
-                        sizeof(uint32_t) * static_cast<size_t>(std::max(right - left, 0)));
+            std::memcpy(out, out - targetStride, rowBytes);
             continue;
         }
-        const uint8_t* upper = source + static_cast<size_t>(sourceRow) * sourceStride;
-        const uint8_t* lower =
-            source + static_cast<size_t>(std::min(sourceRow + 1, lastSourceRow)) * sourceStride;
-        for (int x = left; x < right; ++x) {
-            const int column = scale.columns.source[x];
-            const uint32_t columnShare = scale.columns.share[x];
-            const int next = columnShare ? column + 1 : column;
-            const uint32_t upperBlend =
-                blend(colours[upper[column] & 15], colours[upper[next] & 15], columnShare);
-            if (rowShare == 0) {
-                out[x] = upperBlend;
-                continue;
-            }
-            const uint32_t under =
-                blend(colours[lower[column] & 15], colours[lower[next] & 15], columnShare);
-            out[x] = blend(upperBlend, under, rowShare);
+        const uint32_t* upper =
+            scaled_row(rows, scale, source, sourceStride, colours, sourceRow, left, right);
+        if (rowShare == 0) {
+            std::memcpy(out, upper, rowBytes);
+            continue;
         }
+        const uint32_t* lower = scaled_row(rows, scale, source, sourceStride, colours,
+                                           std::min(sourceRow + 1, lastSourceRow), left, right);
+        for (int x = 0; x < right - left; ++x)
+            out[x] = blend(upper[x], lower[x], rowShare);
     }
 }

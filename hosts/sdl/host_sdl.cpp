@@ -2,8 +2,8 @@
 // real time from the steady clock. Every wait sleeps in the window system's event wait.
 #include <SDL.h>
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -12,11 +12,14 @@
 #include <ctime>
 #include <string>
 
+#include "body/body_choice.h"
 #include "display/graphics.h"
 #include "hosts/common/icon.h"
 #include "hosts/common/lesson_host.h"
 #include "hosts/common/lesson_host_seam.h"
+#include "hosts/common/page_changes.h"
 #include "hosts/common/picture_file.h"
+#include "hosts/common/program_clock.h"
 #include "hosts/common/program_options.h"
 #include "hosts/common/save_picture.h"
 #include "hosts/common/save_run.h"
@@ -26,11 +29,11 @@
 #include "hosts/posix/exec.h"
 #include "hosts/sdl/keymap_sdl.h"
 #include "hosts/sdl/lesson_band.h"
+#include "hosts/sdl/save_worker.h"
 #include "hosts/sdl/usage_sdl.h"
 #include "hosts/sdl/window_notice.h"
 #include "hosts/sdl/window_state.h"
 #include "hosts/sdl/window_title.h"
-#include "body/body_choice.h"
 #include "lessons/lesson_list.h"
 #include "model/sim_clock.h"
 #include "platform/host.h"
@@ -160,46 +163,6 @@ void set_up_view(SDL_Surface* surface) {
             SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
 }
 
-// Page pixels [x1, x2) x [y1, y2) that differ from what the window shows.
-struct PageChange {
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
-constexpr int maxChanges = 32;
-
-// Finds what changed on the page since the last present and takes it into shownFrame: bands of
-// changed rows, each with the columns that changed in it; the last free band takes in every
-// change below it. Returns the number of bands.
-int find_changes(const uint8_t (*page)[screenWidth], PageChange* changes) {
-    int count = 0;
-    int y = 0;
-    while (y < screenHeight) {
-        if (std::memcmp(shownFrame[y], page[y], screenWidth) == 0) {
-            ++y;
-            continue;
-        }
-        const bool lastBand = count == maxChanges - 1;
-        PageChange& change = changes[count++];
-        change = PageChange{screenWidth, y, 0, y};
-        for (; y < screenHeight; ++y) {
-            if (std::memcmp(shownFrame[y], page[y], screenWidth) == 0) {
-                if (lastBand) continue;
-                break;
-            }
-            int first = 0, last = screenWidth - 1;
-            while (shownFrame[y][first] == page[y][first])
-                ++first;
-            while (shownFrame[y][last] == page[y][last])
-                --last;
-            change.x1 = std::min(change.x1, first);
-            change.x2 = std::max(change.x2, last + 1);
-            std::memcpy(shownFrame[y] + first, page[y] + first,
-                        static_cast<size_t>(last + 1 - first));
-            change.y2 = y + 1;
-        }
-    }
-    return count;
-}
-
 // Draws the view pixels that show page pixels [x1, x2) x [y1, y2) into target; returns the
 // surface rectangle drawn.
 SDL_Rect blit(SDL_Surface* target, const uint32_t* colours, const PageChange& change) {
@@ -236,15 +199,9 @@ void present() {
                                 static_cast<uint8_t>(shownPalette[c]));
 
     const uint8_t(*page)[screenWidth] = graphics.pages[graphics.visualPage & 1];
-    PageChange changes[maxChanges] = {};
-    int changeCount = 0;
-    if (full) {
-        std::memcpy(shownFrame, page, sizeof shownFrame);
-        changes[changeCount++] = PageChange{0, 0, screenWidth, screenHeight};
-    } else {
-        changeCount = find_changes(page, changes);
-    }
-    SDL_Rect rectangles[maxChanges] = {};
+    PageChange changes[maxPageChanges] = {};
+    const int changeCount = find_page_changes(page, shownFrame, full, changes);
+    SDL_Rect rectangles[maxPageChanges] = {};
     int rectangleCount = 0;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
     if (full) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
@@ -310,11 +267,54 @@ void report_save(int error, const std::string& name, const char* what, const cha
     show_notice("saved " + name);
 }
 
-// Print Screen: the page on view at 4:3, saved as the next vapora-NNN.png; the title says so.
+const char* save_what(SaveKind kind) {
+    return kind == SaveKind::picture ? "picture" : "run";
+}
+
+void report_outcome(const SaveOutcome& outcome) {
+    if (outcome.kind == SaveKind::picture)
+        report_save(outcome.error, outcome.name, "picture", pictureNamePrefix, pictureNameSuffix);
+    else
+        report_save(outcome.error, outcome.name, "run", runNamePrefix, runNameSuffix);
+}
+
+// Reports every save that has ended since the last look.
+void report_ended_saves() {
+    SaveOutcome outcome;
+    while (save_worker_take_ended(outcome)) {
+        if (traceFrames)
+            std::fprintf(stderr, "saved %lld %s\n", static_cast<long long>(now_us()),
+                         save_what(outcome.kind));
+        report_outcome(outcome);
+    }
+}
+
+// Hands a copy of what is saved to the saving thread; the notice speaks when the file is
+// complete, or at once when the copy could not be handed over. The trace gives the time the
+// main loop spent on it.
+void queue_save(SaveKind kind) {
+    const int64_t startUs = now_us();
+    const int error = kind == SaveKind::picture ? save_worker_queue_picture(graphics.visualPage)
+                                                : save_worker_queue_run();
+    if (traceFrames)
+        std::fprintf(stderr, "save %lld %lld %s\n", static_cast<long long>(startUs),
+                     static_cast<long long>(now_us() - startUs), save_what(kind));
+    if (error == EBUSY) {
+        // Keys faster than the disk: this one is dropped rather than queued without end.
+        std::fprintf(stderr, "vapora: the %s is not saved: earlier saves are still being written\n",
+                     save_what(kind));
+        show_notice(std::string(save_what(kind)) + " not saved: still saving");
+    } else if (error != 0) {
+        SaveOutcome outcome;
+        outcome.kind = kind;
+        outcome.error = error;
+        report_outcome(outcome);
+    }
+}
+
+// Print Screen: the page on view at 4:3, saved as the next vapora-NNN.png.
 void save_picture() {
-    std::string name;
-    const int error = save_next_picture(graphics.visualPage, name);
-    report_save(error, name, "picture", pictureNamePrefix, pictureNameSuffix);
+    queue_save(SaveKind::picture);
 }
 
 // Ctrl+S: the run recorded so far, as vapora-run-NNN.csv beside the pictures.
@@ -323,9 +323,13 @@ void save_run() {
         show_notice("no run to save yet: it begins with the first Up");
         return;
     }
-    std::string name;
-    const int error = save_next_run(name);
-    report_save(error, name, "run", runNamePrefix, runNameSuffix);
+    queue_save(SaveKind::run);
+}
+
+// Before the program ends or re-executes itself: every save handed over is written and reported.
+void finish_saves() {
+    save_worker_finish();
+    report_ended_saves();
 }
 
 bool is_full_screen() {
@@ -378,8 +382,8 @@ bool lesson_key(SDL_Scancode code, uint16_t modifiers) {
         break;
     }
     if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_4)
-        return lesson_host_press(
-            static_cast<LessonPress>(static_cast<int>(LessonPress::answer1) + code - SDL_SCANCODE_1));
+        return lesson_host_press(static_cast<LessonPress>(static_cast<int>(LessonPress::answer1) +
+                                                          code - SDL_SCANCODE_1));
     return false;
 }
 
@@ -480,8 +484,7 @@ void handle_event(const SDL_Event& event) {
         text_input(event.text.text);
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT)
-            lesson_click(event.button.x, event.button.y);
+        if (event.button.button == SDL_BUTTON_LEFT) lesson_click(event.button.x, event.button.y);
         break;
     default:
         break;
@@ -512,11 +515,14 @@ void end_if_stop_signal() {
     const int signalNumber = stop_signal_caught();
     if (signalNumber == 0) return;
     program_wind_up();
+    finish_saves();
     close_video();
     stop_signal_end(signalNumber);
 }
 
-void pump_events() {
+// Takes the window's events; presents the page when a present is due, unless the program is
+// running steps it caught up with (it presents once they are done, before the next wait).
+void pump_events(bool presentNow) {
     end_if_stop_signal();
     report_time_if_requested();
     if (!videoOpen) return;
@@ -524,15 +530,16 @@ void pump_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handle_event(event);
+    report_ended_saves();
     restore_title_if_due(now_us());
     if (notice_end_if_due(now_us())) redrawNeeded = true;
-    present_if_due();
+    if (presentNow) present_if_due();
 }
 
 // Sleeps until an event arrives, a present falls due or deadlineUs passes, whichever is first.
 void wait_until(int64_t deadlineUs) {
-    const int64_t wakeUs = std::min(
-        {deadlineUs, present_due_us(), title_restore_due_us(), notice_end_due_us()});
+    const int64_t wakeUs =
+        std::min({deadlineUs, present_due_us(), title_restore_due_us(), notice_end_due_us()});
     // At most 100 ms: the window system's wait goes on through a signal, so a stop signal is
     // seen by the next look at the events, at most this late.
     const int64_t remainingUs = std::min<int64_t>(wakeUs - now_us(), stopSignalLatencyUs);
@@ -544,6 +551,14 @@ void wait_until(int64_t deadlineUs) {
     // Whole milliseconds, rounded down, so that the wait is never late; the rest is slept above.
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(remainingUs / 1000))) handle_event(event);
+}
+
+// Presents what the program drew, then sleeps until an event, or until what is due at us may
+// run (hosts/common/program_clock.h).
+void wait_for(int64_t us) {
+    present_if_due();
+    wait_until(program_clock_wake_us(us));
+    program_clock_woke(now_us());
 }
 
 // The icon drawn by our own code; a window without one is no failure.
@@ -640,7 +655,7 @@ int64_t lesson_seam_now_us() {
 }
 
 void lesson_seam_pump() {
-    pump_events();
+    pump_events(true);
 }
 
 void lesson_seam_wait_until(int64_t nowUs) {
@@ -686,7 +701,7 @@ void host_start(int argc, char** argv) {
 }
 
 int64_t host_clock_us() {
-    return lesson_host_active() ? lesson_host_clock_us() : now_us();
+    return lesson_host_active() ? lesson_host_clock_us() : program_clock_us(now_us());
 }
 
 void host_sleep_until_us(int64_t us) {
@@ -695,15 +710,15 @@ void host_sleep_until_us(int64_t us) {
         return;
     }
     for (;;) {
-        pump_events();
-        if (now_us() >= us) return;
-        wait_until(us);
+        pump_events(false);
+        if (program_clock_reached(us, now_us())) return;
+        wait_for(us);
     }
 }
 
 void host_poll_events() {
     if (now_us() - lastPumpUs < pumpIntervalUs) return;
-    pump_events();
+    pump_events(!simulationRunning);
 }
 
 void host_wait_for_key() {
@@ -714,10 +729,10 @@ void host_wait_for_key() {
     }
     if (lesson_host_idle(true, false) && !keyboard_ring_empty()) return;
     for (;;) {
-        pump_events();
+        pump_events(true);
+        program_clock_follow(now_us()); // a menu over a running simulation pauses on real time
         if (!keyboard_ring_empty()) return;
-        if (lesson_host_has_request() && lesson_host_idle(true, false) &&
-            !keyboard_ring_empty())
+        if (lesson_host_has_request() && lesson_host_idle(true, false) && !keyboard_ring_empty())
             return;
         wait_until(never);
     }
@@ -727,15 +742,22 @@ void host_pass_end(bool running, int64_t nextStepDueUs) {
     if (console_key_waiting()) return;
     // Stopped, the program has nothing to do until a key comes: sleep for it. Running, it sleeps
     // until the next step is due, but a key wakes it at once, so a long step never delays one.
+    // Without a lesson, running, it wakes about ten times a second (hosts/common/program_clock.h).
     if (lesson_host_idle(false, running)) return;
-    const int64_t dueUs = lesson_host_active() ? lesson_host_real_us(nextStepDueUs)
-                                                 : nextStepDueUs;
+    const bool lesson = lesson_host_active();
+    const int64_t dueUs = lesson ? lesson_host_real_us(nextStepDueUs) : nextStepDueUs;
     const int64_t deadlineUs = running ? dueUs : never;
     for (;;) {
-        pump_events();
-        if (!keyboard_ring_empty() || now_us() >= deadlineUs) return;
+        pump_events(lesson);
+        if (!keyboard_ring_empty()) return;
+        if (lesson ? now_us() >= deadlineUs
+                   : running && program_clock_reached(deadlineUs, now_us()))
+            return;
         if (lesson_host_has_request()) return; // the next pass's idle point acts on it
-        wait_until(deadlineUs);
+        if (lesson)
+            wait_until(deadlineUs);
+        else
+            wait_for(deadlineUs);
     }
 }
 
@@ -752,12 +774,14 @@ uint16_t host_speed_test_count() {
 }
 
 void host_exit(int status, const char* cause) {
+    finish_saves();
     close_video();
     print_exit_cause(status, cause);
     std::exit(status);
 }
 
 void host_exec_self() {
+    finish_saves(); // no file is left half written by the exec
     // The fresh program opens the window as it is now, with the same model, user agent and
     // lesson, where this one left it.
     if (window) {

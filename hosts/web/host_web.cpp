@@ -29,6 +29,8 @@
 #include "hosts/common/program_options.h"
 #include "hosts/common/lesson_host.h"
 #include "hosts/common/lesson_host_seam.h"
+#include "hosts/common/page_changes.h"
+#include "hosts/common/program_clock.h"
 #include "hosts/common/sharp_scale.h"
 #include "hosts/common/user_agent_option.h"
 #include "hosts/web/key_input_web.h"
@@ -109,8 +111,9 @@ EM_JS(void, web_report_screen, (int page, int running, int speed, const char* cl
 });
 
 // Waits until wakeMs milliseconds have passed (never when negative) or a key comes in, whichever
-// is first. The key handler calls web_wake.
+// is first. The key handler calls web_wake. Module.vapora.waits counts the waits (bench/).
 EM_ASYNC_JS(void, web_wait, (double wakeMs), {
+    Module.vapora.waits = (Module.vapora.waits || 0) + 1;
     await new Promise(function(resolve) {
         var timer = 0;
         var done = function() {
@@ -188,8 +191,8 @@ constexpr int usageStatusOfPage = 2; // a lesson that cannot be read, as the win
 double startMs = 0;
 bool screenOpen = false;
 
-// What the canvas shows now. Only the rectangle that holds every changed pixel is copied again,
-// so a running simulation, which changes a few cells a second, costs next to nothing.
+// What the canvas shows now. Only the bands of rows that changed are drawn and copied again, so
+// a running simulation, which changes a few cells a second, costs next to nothing.
 bool redrawNeeded = true;
 uint32_t shownChangeCount = 0;
 uint8_t shownFrame[screenHeight][screenWidth] = {};
@@ -255,35 +258,19 @@ void present() {
         full = true;
     }
     const uint8_t(*page)[screenWidth] = graphics.pages[graphics.visualPage & 1];
-    int left = 0, right = screenWidth, top = 0, bottom = screenHeight;
-    if (!full) {
-        left = screenWidth;
-        right = 0;
-        top = screenHeight;
-        bottom = 0;
-        for (int y = 0; y < screenHeight; ++y) {
-            if (std::memcmp(shownFrame[y], page[y], screenWidth) == 0) continue;
-            int first = 0, last = screenWidth - 1;
-            while (shownFrame[y][first] == page[y][first])
-                ++first;
-            while (shownFrame[y][last] == page[y][last])
-                --last;
-            left = std::min(left, first);
-            right = std::max(right, last + 1);
-            top = std::min(top, y);
-            bottom = y + 1;
-        }
-    }
-    if (right > left && bottom > top) {
-        for (int y = top; y < bottom; ++y)
-            std::memcpy(shownFrame[y] + left, page[y] + left, static_cast<size_t>(right - left));
-        const ScaleArea area = sharp_scale_area(canvasScale, left, top, right, bottom);
-        if (area.w > 0 && area.h > 0) {
-            sharp_scale_draw(canvasScale, &page[0][0], screenWidth, colours, canvasPixels.data(),
-                             canvasWidth, area);
-            web_blit(reinterpret_cast<const uint8_t*>(canvasPixels.data()), canvasWidth,
-                     canvasHeight, area.x, area.y, area.w, area.h);
-        }
+    PageChange changes[maxPageChanges] = {};
+    const int changeCount = find_page_changes(page, shownFrame, full, changes);
+    // Each band of changes is drawn and copied to the canvas alone: the clock readout and a
+    // bar's top are two small copies, not one that spans the canvas between them.
+    for (int i = 0; i < changeCount; ++i) {
+        const PageChange& change = changes[i];
+        const ScaleArea area =
+            sharp_scale_area(canvasScale, change.x1, change.y1, change.x2, change.y2);
+        if (area.w <= 0 || area.h <= 0) continue;
+        sharp_scale_draw(canvasScale, &page[0][0], screenWidth, colours, canvasPixels.data(),
+                         canvasWidth, area);
+        web_blit(reinterpret_cast<const uint8_t*>(canvasPixels.data()), canvasWidth, canvasHeight,
+                 area.x, area.y, area.w, area.h);
     }
     redrawNeeded = false;
     shownChangeCount = graphics.changeCount;
@@ -428,20 +415,24 @@ void host_start(int, char**) {
 }
 
 int64_t host_clock_us() {
-    return lesson_host_active() ? lesson_host_clock_us() : now_us();
+    return lesson_host_active() ? lesson_host_clock_us() : program_clock_us(now_us());
 }
 
+// While the simulation runs the page wakes about ten times a second, and the program runs the
+// steps due meanwhile back to back (hosts/common/program_clock.h); the canvas is drawn once,
+// after them. A lesson keeps a clock of its own.
 void host_sleep_until_us(int64_t us) {
     if (lesson_host_active()) {
         lesson_host_sleep_until(us);
         return;
     }
     for (;;) {
+        if (program_clock_reached(us, now_us())) return;
         present_if_due();
         const int64_t nowUs = now_us();
-        if (nowUs >= us) return;
-        const int64_t wakeUs = std::min(us, present_due_us());
+        const int64_t wakeUs = std::min(program_clock_wake_us(us), present_due_us());
         emscripten_sleep(static_cast<unsigned>(wait_ms(std::max<int64_t>(wakeUs - nowUs, 0))));
+        program_clock_woke(now_us());
     }
 }
 
@@ -454,6 +445,7 @@ void host_wait_for_key() {
     if (lesson_host_idle(true, false) && !keyboard_ring_empty()) return;
     for (;;) {
         present_if_due();
+        program_clock_follow(now_us()); // a menu over a running simulation pauses on real time
         if (!keyboard_ring_empty()) return;
         if (lesson_host_has_request() && lesson_host_idle(true, false) && !keyboard_ring_empty())
             return;
@@ -466,14 +458,19 @@ void host_pass_end(bool running, int64_t nextStepDueUs) {
     if (lesson_host_idle(false, running)) return;
     // Stopped, the program has nothing to do until a key comes: sleep for it. Running, it sleeps
     // until the next step is due, but a key wakes it at once, so a long step never delays one.
-    const int64_t dueUs =
-        lesson_host_active() ? lesson_host_real_us(nextStepDueUs) : nextStepDueUs;
+    const bool lesson = lesson_host_active();
+    const int64_t dueUs = lesson ? lesson_host_real_us(nextStepDueUs) : nextStepDueUs;
     const int64_t deadlineUs = running ? dueUs : never;
     for (;;) {
+        if (!keyboard_ring_empty()) return;
+        if (lesson ? now_us() >= deadlineUs
+                   : running && program_clock_reached(deadlineUs, now_us()))
+            return;
         present_if_due();
-        if (!keyboard_ring_empty() || now_us() >= deadlineUs) return;
         if (lesson_host_has_request()) return; // the next pass's idle point acts on it
-        wait_for_key_until(deadlineUs, running ? "running" : "idle");
+        wait_for_key_until(lesson ? deadlineUs : program_clock_wake_us(deadlineUs),
+                           running ? "running" : "idle");
+        program_clock_woke(now_us());
     }
 }
 

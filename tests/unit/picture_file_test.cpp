@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sched.h>
 #include <set>
 #include <string>
@@ -26,6 +27,13 @@
 namespace {
 
 constexpr int skipStatus = 77;
+
+// Print Screen's save of page 0 as it is now.
+int save_page_0(std::string& name) {
+    const std::unique_ptr<PageCopy> copy(new PageCopy);
+    page_copy_take(0, *copy);
+    return save_next_picture(*copy, name);
+}
 
 std::set<std::string> files_in(const std::string& directory) {
     std::set<std::string> names;
@@ -87,8 +95,8 @@ TEST_F(PictureDirectory, SavedPicturesTakeTheNextFreeNameAndAre1280x960) {
     ASSERT_EQ(write_file_replacing("vapora-000.png", mine), 0);
     ASSERT_EQ(write_file_replacing("vapora-002.png", mine), 0);
     std::string first, second;
-    ASSERT_EQ(save_next_picture(0, first), 0);
-    ASSERT_EQ(save_next_picture(0, second), 0);
+    ASSERT_EQ(save_page_0(first), 0);
+    ASSERT_EQ(save_page_0(second), 0);
     EXPECT_EQ(first, "vapora-001.png");
     EXPECT_EQ(second, "vapora-003.png");
     EXPECT_EQ(file_bytes("vapora-000.png"), mine);
@@ -194,7 +202,7 @@ int full_disk_checks() {
         for (int x = 0; x < screenWidth; ++x)
             graphics.pages[0][y][x] = static_cast<uint8_t>((x * 7 + y * 13 + x * y) % 16);
     std::string name;
-    check(save_next_picture(0, name) == ENOSPC, "Print Screen's picture fails with ENOSPC");
+    check(save_page_0(name) == ENOSPC, "Print Screen's picture fails with ENOSPC");
     check(name.empty(), "no name is reported");
     std::vector<uint8_t> rgb(static_cast<size_t>(pictureWidth) * pictureHeight * 3, 0);
     page_picture_rgb(0, pictureWidth, pictureHeight, rgb.data());

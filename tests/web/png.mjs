@@ -1,5 +1,5 @@
-// Reading and writing the PNGs of the browser tests: 8-bit RGB or RGBA, not interlaced (what the
-// replay driver writes), with node's own zlib.
+// Reading and writing the PNGs of the browser tests: 8-bit RGB or RGBA and indexed, not
+// interlaced (what the replay driver and the page write), with node's own zlib.
 import { deflateSync, inflateSync } from 'node:zlib';
 
 const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
@@ -8,7 +8,8 @@ const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
 export function decodePng(buffer) {
   if (!buffer.subarray(0, 8).equals(signature)) throw new Error('not a PNG file');
   let at = 8;
-  let width = 0, height = 0, colourType = -1;
+  let width = 0, height = 0, bitDepth = 0, colourType = -1;
+  let palette = null;
   const data = [];
   while (at < buffer.length) {
     const length = buffer.readUInt32BE(at);
@@ -17,9 +18,14 @@ export function decodePng(buffer) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
+      bitDepth = body[8];
       colourType = body[9];
-      if (body[8] !== 8 || (colourType !== 2 && colourType !== 6) || body[12] !== 0)
-        throw new Error('only 8-bit RGB or RGBA PNGs without interlacing are read');
+      const rgb = bitDepth === 8 && (colourType === 2 || colourType === 6);
+      const indexed = colourType === 3 && [1, 2, 4, 8].includes(bitDepth);
+      if (!(rgb || indexed) || body[12] !== 0)
+        throw new Error('only 8-bit RGB or RGBA and indexed PNGs without interlacing are read');
+    } else if (type === 'PLTE') {
+      palette = body;
     } else if (type === 'IDAT') {
       data.push(body);
     } else if (type === 'IEND') {
@@ -27,18 +33,21 @@ export function decodePng(buffer) {
     }
     at += 12 + length;
   }
-  const channels = colourType === 6 ? 4 : 3;
-  const stride = width * channels;
+  if (colourType === 3 && !palette) throw new Error('an indexed PNG without a palette');
+  const channels = colourType === 6 ? 4 : colourType === 2 ? 3 : 1;
+  // Filters work on whole bytes: one byte back for pixels of a byte or less.
+  const step = Math.max(1, (channels * bitDepth) >> 3);
+  const stride = Math.ceil((width * channels * bitDepth) / 8);
   const raw = inflateSync(Buffer.concat(data));
-  const pixels = Buffer.alloc(stride * height);
+  const rows = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     const out = y * stride;
     for (let x = 0; x < stride; ++x) {
-      const left = x >= channels ? pixels[out + x - channels] : 0;
-      const up = y > 0 ? pixels[out - stride + x] : 0;
-      const upLeft = y > 0 && x >= channels ? pixels[out - stride + x - channels] : 0;
+      const left = x >= step ? rows[out + x - step] : 0;
+      const up = y > 0 ? rows[out - stride + x] : 0;
+      const upLeft = y > 0 && x >= step ? rows[out - stride + x - step] : 0;
       let predicted = 0;
       switch (filter) {
       case 0: predicted = 0; break;
@@ -53,16 +62,27 @@ export function decodePng(buffer) {
       }
       default: throw new Error(`unknown PNG filter ${filter}`);
       }
-      pixels[out + x] = (line[x] + predicted) & 0xff;
+      rows[out + x] = (line[x] + predicted) & 0xff;
     }
   }
-  if (channels === 4) return { width, height, rgba: pixels };
+  if (channels === 4) return { width, height, rgba: rows };
   const rgba = Buffer.alloc(width * height * 4);
-  for (let i = 0, j = 0; i < pixels.length; i += 3, j += 4) {
-    rgba[j] = pixels[i];
-    rgba[j + 1] = pixels[i + 1];
-    rgba[j + 2] = pixels[i + 2];
-    rgba[j + 3] = 255;
+  for (let y = 0, j = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x, j += 4) {
+      let colour;
+      if (channels === 3) {
+        colour = rows.subarray(y * stride + x * 3, y * stride + x * 3 + 3);
+      } else {
+        // Indexed: the leftmost pixel in the high bits of its byte.
+        const bit = x * bitDepth;
+        const index = (rows[y * stride + (bit >> 3)] >> (8 - bitDepth - (bit & 7))) & ((1 << bitDepth) - 1);
+        colour = palette.subarray(index * 3, index * 3 + 3);
+      }
+      rgba[j] = colour[0];
+      rgba[j + 1] = colour[1];
+      rgba[j + 2] = colour[2];
+      rgba[j + 3] = 255;
+    }
   }
   return { width, height, rgba };
 }
