@@ -108,6 +108,10 @@ installed_files)
         height=$(((header[6] << 8) | header[7]))
         [ "$width" = "$size" ] && [ "$height" = "$size" ] \
             || fail "the ${size}x$size icon is ${width}x$height"
+        # With an alpha channel (colour type 6), for the clear background icon_draw gives: the
+        # files were once written as RGB, on a black square.
+        [ "$(od -An -tu1 -j25 -N1 "$icon" | tr -d ' ')" = 6 ] \
+            || fail "the ${size}x$size icon has no alpha channel"
     done
     desktop-file-validate "$installed/share/applications/vapora.desktop" >"$work/desktop.log" 2>&1 \
         || { cat "$work/desktop.log" >&2; fail "desktop-file-validate found errors"; }
