@@ -1,7 +1,9 @@
 // Figures of the page in Debian's headless chromium: the size of what is served, the time from
 // navigation to the agent menu, and the CPU that chromium uses (all its processes, from /proc,
 // and the page's own main-thread task time) idle at the agent menu and running at sixty times,
-// with the copies to the canvas a second.
+// with the copies to the canvas a second; and the bytes of the page's "Save picture" download
+// beside a plain PNG of the same RGB rows, unfiltered, deflated by zlib at level 6 (as
+// bench/png_bench.cpp counts it), with the time from the click to the download.
 // A figure, not a test: it prints a table and ends with status 0 once every state was measured;
 // a running state whose CPU or clock comes out zero ends it with an error.
 //
@@ -9,11 +11,12 @@
 // Settings from the environment: SECONDS_EACH (default 20), LOADS (default 5).
 import { readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { deflateSync, gzipSync } from 'node:zlib';
 
 import {
   chromiumCpuSeconds, hostState, launchBrowser, press, servePage, waitIdle, waitState,
 } from '../tests/web/browser.mjs';
+import { decodePng } from '../tests/web/png.mjs';
 
 const siteDir = resolve(process.argv[2] || 'build-web/site');
 const secondsEach = Number(process.env.SECONDS_EACH || 20);
@@ -77,9 +80,30 @@ try {
       `canvas copies ${copyRate.toFixed(1)}/s  waits ${waitRate.toFixed(1)}/s`);
   };
 
+  // The page's picture against zlib level 6 of the same pixels; a picture that cannot be read
+  // is a measurement that failed.
+  const savePicture = async (label) => {
+    const start = Date.now();
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-picture')]);
+    const bytes = readFileSync(await download.path());
+    const ms = Date.now() - start;
+    const picture = decodePng(bytes);
+    const stride = picture.width * 3;
+    const raw = Buffer.alloc((stride + 1) * picture.height);
+    for (let y = 0, j = 0; y < picture.height; ++y)
+      for (let x = 0, at = y * (stride + 1) + 1; x < picture.width; ++x, j += 4, at += 3)
+        picture.rgba.copy(raw, at, j, j + 3);
+    const level6 = deflateSync(raw, { level: 6 }).length + 8 + 25 + 12 + 12;
+    const kind = picture.colourType === 3 ? `palette, ${picture.bitDepth} bits` : `colour type ${picture.colourType}`;
+    console.log(`Save picture, ${label.padEnd(26)} ${String(bytes.length).padStart(6)} bytes (${kind}), ` +
+      `zlib level 6 of the same RGB ${String(level6).padStart(6)}, ratio ${(bytes.length / level6).toFixed(2)}, ` +
+      `click to download ${ms} ms`);
+  };
+
   await page.goto(url);
   await waitIdle(page);
   await page.click('#screen');
+  await savePicture('agent menu');
   await sleep(2000);
   await measure('idle at the agent menu');
 
@@ -91,6 +115,7 @@ try {
   await waitState(page, 'running');
   await sleep(2000);
   await measure('running at X60, bar page', true);
+  await savePicture('bar page at X60');
   await page.keyboard.press('c');
   await page.waitForFunction(() => window.Module.vapora.visualPage === 1);
   await sleep(2000);

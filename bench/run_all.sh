@@ -251,6 +251,7 @@ fi
     echo
     echo "\`bench/png_pictures.sh\`: Print Screen's pictures (the replay's shot43), encoded by the"
     echo "program and as a plain PNG of the same RGB rows, unfiltered, deflated by zlib at level 6."
+    echo "The browser page's \"Save picture\" download is measured in \"The browser page\" below."
     echo
     echo '```'
     cat "$work/png"
@@ -279,7 +280,9 @@ fi
     echo
     echo "\`bench/cpu_web.mjs\` in Debian's headless chromium: the size of what is served, the time"
     echo "from navigation to the agent menu, and the CPU of all chromium's processes and of the page's"
-    echo "main thread over $CPU_SECONDS s in each state, in per cent of one core."
+    echo "main thread over $CPU_SECONDS s in each state, in per cent of one core; and the bytes of the"
+    echo "page's \"Save picture\" download (deflated by chromium's CompressionStream) beside a plain"
+    echo "PNG of the same RGB rows, unfiltered, deflated by node's zlib at level 6."
     echo
     echo '```'
     cat "$work/web"

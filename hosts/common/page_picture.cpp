@@ -6,7 +6,6 @@
 #include <new>
 #include <vector>
 
-#include "hosts/common/png_encode.h"
 #include "hosts/common/sharp_scale.h"
 
 namespace {
@@ -14,18 +13,6 @@ namespace {
 void draw_copy_scaled(const PageCopy& copy, const SharpScale& scale, uint32_t* pixels) {
     sharp_scale_draw(scale, &copy.cells[0][0], screenWidth, copy.colours, pixels, scale.width,
                      ScaleArea{0, 0, scale.width, scale.height});
-}
-
-void copy_rgb(const PageCopy& copy, int width, int height, uint8_t* rgb) {
-    SharpScale scale;
-    set_up_sharp_scale(scale, screenWidth, screenHeight, width, height);
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
-    draw_copy_scaled(copy, scale, pixels.data());
-    for (const uint32_t pixel : pixels) {
-        *rgb++ = static_cast<uint8_t>(pixel >> 16);
-        *rgb++ = static_cast<uint8_t>(pixel >> 8);
-        *rgb++ = static_cast<uint8_t>(pixel);
-    }
 }
 
 } // namespace
@@ -44,25 +31,20 @@ void page_picture_scaled(int page, const SharpScale& scale, uint32_t* pixels) {
                      scale.width, ScaleArea{0, 0, scale.width, scale.height});
 }
 
-void page_picture_rgb(int page, int width, int height, uint8_t* rgb) {
-    const std::unique_ptr<PageCopy> copy(new PageCopy); // too large for a small stack
-    page_copy_take(page, *copy);
-    copy_rgb(*copy, width, height, rgb);
-}
-
-bool page_copy_png(const PageCopy& copy, std::vector<uint8_t>& png) {
-    try {
-        std::vector<uint8_t> rgb(static_cast<size_t>(pictureWidth) * pictureHeight * 3, 0);
-        copy_rgb(copy, pictureWidth, pictureHeight, rgb.data());
-        return encode_png(rgb.data(), pictureWidth, pictureHeight, png);
-    } catch (const std::bad_alloc&) {
-        return false;
+void page_copy_rgb(const PageCopy& copy, int width, int height, uint8_t* rgb) {
+    SharpScale scale;
+    set_up_sharp_scale(scale, screenWidth, screenHeight, width, height);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
+    draw_copy_scaled(copy, scale, pixels.data());
+    for (const uint32_t pixel : pixels) {
+        *rgb++ = static_cast<uint8_t>(pixel >> 16);
+        *rgb++ = static_cast<uint8_t>(pixel >> 8);
+        *rgb++ = static_cast<uint8_t>(pixel);
     }
 }
 
-bool page_picture_png(int page, std::vector<uint8_t>& png) {
-    const std::unique_ptr<PageCopy> copy(new (std::nothrow) PageCopy);
-    if (!copy) return false;
+void page_picture_rgb(int page, int width, int height, uint8_t* rgb) {
+    const std::unique_ptr<PageCopy> copy(new PageCopy); // too large for a small stack
     page_copy_take(page, *copy);
-    return page_copy_png(*copy, png);
+    page_copy_rgb(*copy, width, height, rgb);
 }

@@ -22,11 +22,16 @@ struct PageCopy {
 // Copies page 0 or 1 and the palette into copy.
 void page_copy_take(int page, PageCopy& copy);
 
+// A copy at width x height, palette applied, as RGB bytes row by row (width * height * 3 bytes
+// at rgb); it reads nothing else, so any thread may make it.
+void page_copy_rgb(const PageCopy& copy, int width, int height, uint8_t* rgb);
+
 // Page 0 or 1 at width x height, palette applied, as RGB bytes row by row (width * height * 3
 // bytes at rgb).
 void page_picture_rgb(int page, int width, int height, uint8_t* rgb);
 
-// Page 0 or 1 as the pictureWidth x pictureHeight picture, encoded as PNG into png. False when
+// Page 0 or 1 as the pictureWidth x pictureHeight picture, encoded as PNG into png (where there
+// is libpng: not in the browser page, which deflates with the browser's zlib). False when
 // the encoder cannot get the memory it needs.
 bool page_picture_png(int page, std::vector<uint8_t>& png);
 // The same picture of a copy; it reads nothing else, so any thread may make it.

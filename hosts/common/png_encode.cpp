@@ -1,18 +1,16 @@
-// PNG encoding with libpng and zlib. The pages hold at most sixteen colours, and sharp scaling
-// to a whole multiple adds none, so a picture with 256 colours or fewer is written with a
-// palette at the smallest bit depth that holds it: a third to a tenth of the bytes of 8-bit RGB
-// for the same pixels. Any reader gives back the same RGB values.
+// PNG encoding with libpng and zlib, of the rows png_rows_make lays out (a palette at the
+// smallest bit depth for pictures of 256 colours or fewer, else 8-bit RGB). Any reader gives back
+// the same RGB values.
 #include "hosts/common/png_encode.h"
 
 #include <csetjmp>
 #include <cstddef>
-#include <cstring>
 #include <new>
 #include <png.h>
 
-namespace {
+#include "hosts/common/png_rows.h"
 
-constexpr int maxPaletteColours = 256;
+namespace {
 
 // zlib's default: level 9 saves a further quarter of these pictures' bytes at three times the
 // time.
@@ -21,13 +19,6 @@ constexpr int compressionLevel = 6;
 struct PngOutput {
     std::vector<uint8_t>* bytes = nullptr;
     bool failed = false;
-};
-
-// The picture's colours as a palette, with each pixel's index; false when it has more than 256.
-struct Palette {
-    png_color colours[maxPaletteColours] = {};
-    int count = 0;
-    int bitDepth = 8;
 };
 
 void append(png_structp png, png_bytep data, size_t size) {
@@ -43,68 +34,25 @@ void append(png_structp png, png_bytep data, size_t size) {
 
 void flush_nothing(png_structp) {}
 
-uint32_t rgb_at(const uint8_t* pixel) {
-    return static_cast<uint32_t>(pixel[0]) << 16 | static_cast<uint32_t>(pixel[1]) << 8 | pixel[2];
-}
-
-// Fills palette and indexes (one byte a pixel) when the picture has 256 colours or fewer. The
-// last colour found is tried first: runs of one colour are the rule.
-bool find_palette(const uint8_t* rgb, size_t pixels, Palette& palette, uint8_t* indexes) {
-    uint32_t seen[maxPaletteColours] = {};
-    int count = 0, last = -1;
-    for (size_t i = 0; i < pixels; ++i) {
-        const uint32_t colour = rgb_at(rgb + i * 3);
-        if (last < 0 || seen[last] != colour) {
-            last = -1;
-            for (int c = 0; c < count; ++c)
-                if (seen[c] == colour) {
-                    last = c;
-                    break;
-                }
-            if (last < 0) {
-                if (count == maxPaletteColours) return false;
-                seen[count] = colour;
-                last = count++;
-            }
-        }
-        indexes[i] = static_cast<uint8_t>(last);
-    }
-    palette.count = count;
-    for (int c = 0; c < count; ++c)
-        palette.colours[c] =
-            png_color{static_cast<png_byte>(seen[c] >> 16), static_cast<png_byte>(seen[c] >> 8),
-                      static_cast<png_byte>(seen[c])};
-    palette.bitDepth = count <= 2 ? 1 : count <= 4 ? 2 : count <= 16 ? 4 : 8;
-    return true;
-}
-
-// Packs one row of indexes at bitDepth, leftmost pixel in the high bits.
-void pack_row(const uint8_t* indexes, int width, int bitDepth, uint8_t* row) {
-    const int perByte = 8 / bitDepth;
-    std::memset(row, 0, static_cast<size_t>((width + perByte - 1) / perByte));
-    for (int x = 0; x < width; ++x) {
-        const int shift = 8 - bitDepth * (x % perByte + 1);
-        row[x / perByte] = static_cast<uint8_t>(row[x / perByte] | indexes[x] << shift);
-    }
-}
-
-// The rows to hand to libpng, each pointing into rows (packed indexes) or into rgb.
-bool write_png(png_structp png, png_infop info, int width, int height, const Palette* palette,
-               png_bytep* rowPointers) {
+// The rows to hand to libpng point into rows.data, past each row's filter byte.
+bool write_png(png_structp png, png_infop info, const PngRows& rows, png_bytep* rowPointers) {
     // libpng reports its errors by a long jump here; nothing on this frame needs destroying.
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_compression_level(png, compressionLevel);
-    if (palette) {
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                     palette->bitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_PLTE(png, info, palette->colours, palette->count);
-        // Row filters do not help indexed pixels; zlib alone finds the repeats.
+    const auto width = static_cast<png_uint_32>(rows.width);
+    const auto height = static_cast<png_uint_32>(rows.height);
+    if (rows.colourType == pngColourPalette) {
+        png_color colours[pngMaxPaletteColours] = {};
+        for (int c = 0; c < rows.paletteCount; ++c)
+            colours[c] =
+                png_color{rows.palette[c * 3], rows.palette[c * 3 + 1], rows.palette[c * 3 + 2]};
+        png_set_IHDR(png, info, width, height, rows.bitDepth, PNG_COLOR_TYPE_PALETTE,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_PLTE(png, info, colours, rows.paletteCount);
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     } else {
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                     8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     }
     png_set_rows(png, info, rowPointers);
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
@@ -115,31 +63,16 @@ bool write_png(png_structp png, png_infop info, int width, int height, const Pal
 
 bool encode_png(const uint8_t* rgb, int width, int height, std::vector<uint8_t>& png) {
     png.clear();
-    if (width <= 0 || height <= 0) return false;
-    const size_t pixels = static_cast<size_t>(width) * height;
-    std::vector<uint8_t> indexes, packed;
+    PngRows rows;
     std::vector<png_bytep> rowPointers;
-    Palette palette;
-    bool indexed = false;
+    if (!png_rows_make(rgb, width, height, rows)) return false;
     try {
-        indexes.resize(pixels);
-        indexed = find_palette(rgb, pixels, palette, indexes.data());
-        const size_t packedRow = (static_cast<size_t>(width) * palette.bitDepth + 7) / 8;
-        if (indexed) packed.resize(packedRow * height);
         rowPointers.resize(static_cast<size_t>(height));
-        for (int y = 0; y < height; ++y) {
-            if (indexed) {
-                uint8_t* row = packed.data() + packedRow * y;
-                pack_row(indexes.data() + static_cast<size_t>(width) * y, width, palette.bitDepth,
-                         row);
-                rowPointers[y] = row;
-            } else {
-                rowPointers[y] = const_cast<png_bytep>(rgb + static_cast<size_t>(width) * 3 * y);
-            }
-        }
     } catch (const std::bad_alloc&) {
         return false;
     }
+    for (int y = 0; y < height; ++y)
+        rowPointers[y] = const_cast<png_bytep>(png_row_pixels(rows, y));
 
     png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!writer) return false;
@@ -151,8 +84,7 @@ bool encode_png(const uint8_t* rgb, int width, int height, std::vector<uint8_t>&
     PngOutput output;
     output.bytes = &png;
     png_set_write_fn(writer, &output, append, flush_nothing);
-    const bool written =
-        write_png(writer, info, width, height, indexed ? &palette : nullptr, rowPointers.data());
+    const bool written = write_png(writer, info, rows, rowPointers.data());
     png_destroy_write_struct(&writer, &info);
     if (!written || output.failed) {
         png.clear();

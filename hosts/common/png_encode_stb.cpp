@@ -1,5 +1,5 @@
-// PNG encoding for the browser page: Emscripten has no libpng of Debian's to link, so the page
-// encodes with the stb header (8-bit RGB), which needs nothing but itself.
+// PNG encoding for the page's build-time icon tool: Emscripten has no libpng of Debian's to
+// link, so make-icon encodes with the stb header (8-bit RGB), which needs nothing but itself.
 #include "hosts/common/png_encode.h"
 
 #include <new>

@@ -46,10 +46,16 @@ foreach(file IN LISTS web_page_files)
     list(APPEND web_page_outputs ${VAPORA_SITE_DIR}/${file})
 endforeach()
 
-# The manifest's icons: the program's own, drawn by make-icon under node at build time.
+# The manifest's icons: the program's own, drawn by make-icon under node at build time. It
+# writes its file itself, with no browser to deflate for it, so it encodes with the stb header
+# (Debian's, in /usr/include/stb, outside Emscripten's system root).
 add_executable(make-icon ${CMAKE_SOURCE_DIR}/tools/make_icon.cpp
-    ${CMAKE_SOURCE_DIR}/hosts/common/picture_file.cpp ${CMAKE_SOURCE_DIR}/hosts/tool/tool_host.cpp)
+    ${CMAKE_SOURCE_DIR}/hosts/common/picture_file.cpp ${CMAKE_SOURCE_DIR}/hosts/tool/tool_host.cpp
+    ${CMAKE_SOURCE_DIR}/hosts/common/png_encode_stb.cpp)
 target_link_libraries(make-icon PRIVATE vapora_host_common ${VAPORA_CORE})
+find_path(VAPORA_STB_DIR stb_image_write.h PATHS /usr/include PATH_SUFFIXES stb
+    NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+target_include_directories(make-icon SYSTEM PRIVATE ${VAPORA_STB_DIR})
 target_link_options(make-icon PRIVATE -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
 set_target_properties(make-icon PROPERTIES CROSSCOMPILING_EMULATOR ${VAPORA_NODE})
 set(web_icon_sizes 192 256)

@@ -407,7 +407,7 @@ describe('the page in chromium', () => {
     await page.close();
   });
 
-  test('Save picture downloads the page at 1280x960, the replay\'s shot43 of the same keys', async () => {
+  test('Save picture downloads the page at 1280x960 with a palette, the replay\'s shot43 of the same keys', async () => {
     const page = await openPage();
     await waitIdle(page);
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-picture')]);
@@ -417,6 +417,8 @@ describe('the page in chromium', () => {
     const picture = decodePng(readFileSync(path));
     assert.equal(picture.width, 1280);
     assert.equal(picture.height, 960);
+    // Sixteen colours or fewer: a palette at 4 bits a pixel, as the window writes it.
+    assert.deepEqual([picture.colourType, picture.bitDepth], [3, 4], 'the picture is not indexed at 4 bits');
     const { count } = compareScreens(picture.rgba, shots['agent-menu']);
     assert.equal(count, 0, `${count} pixels of the saved picture differ from the replay's`);
     // The keyboard stays with the program.

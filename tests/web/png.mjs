@@ -4,7 +4,8 @@ import { deflateSync, inflateSync } from 'node:zlib';
 
 const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
 
-// Returns { width, height, rgba } with four bytes a pixel.
+// Returns { width, height, bitDepth, colourType, rgba } with four bytes a pixel. A chunk cut
+// short or with a wrong CRC is an error, as it is to a strict reader.
 export function decodePng(buffer) {
   if (!buffer.subarray(0, 8).equals(signature)) throw new Error('not a PNG file');
   let at = 8;
@@ -14,7 +15,10 @@ export function decodePng(buffer) {
   while (at < buffer.length) {
     const length = buffer.readUInt32BE(at);
     const type = buffer.toString('latin1', at + 4, at + 8);
+    if (at + 12 + length > buffer.length) throw new Error(`the ${type} chunk is cut short`);
     const body = buffer.subarray(at + 8, at + 8 + length);
+    if (crc32(buffer.subarray(at + 4, at + 8 + length)) !== buffer.readUInt32BE(at + 8 + length))
+      throw new Error(`the ${type} chunk's CRC is wrong`);
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
@@ -65,7 +69,7 @@ export function decodePng(buffer) {
       rows[out + x] = (line[x] + predicted) & 0xff;
     }
   }
-  if (channels === 4) return { width, height, rgba: rows };
+  if (channels === 4) return { width, height, bitDepth, colourType, rgba: rows };
   const rgba = Buffer.alloc(width * height * 4);
   for (let y = 0, j = 0; y < height; ++y) {
     for (let x = 0; x < width; ++x, j += 4) {
@@ -84,7 +88,7 @@ export function decodePng(buffer) {
       rgba[j + 3] = 255;
     }
   }
-  return { width, height, rgba };
+  return { width, height, bitDepth, colourType, rgba };
 }
 
 const crcTable = Array.from({ length: 256 }, (_, n) => {
