@@ -46,6 +46,13 @@ skip_without_window_tools() {
 window_cleanup() {
     if [[ -n "$vapora_pid" ]] && kill -0 "$vapora_pid" 2>/dev/null; then
         kill -TERM "$vapora_pid" 2>/dev/null || true
+        # A program that does not end within 20 s is killed: a failed test says why at once
+        # instead of waiting for its time-out.
+        for _ in $(seq 200); do
+            kill -0 "$vapora_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$vapora_pid" 2>/dev/null || true
         wait "$vapora_pid" 2>/dev/null || true
     fi
     if [[ -n "$window_manager_pid" ]]; then
@@ -92,13 +99,14 @@ start_xvfb() {
     fi
 }
 
-# With FULL_SCREEN=1, presses F11 in WINDOW and waits (5 s at most) until it covers the screen.
+# With FULL_SCREEN=1, presses F11 in WINDOW and waits (20 s at most: a loaded machine is slow)
+# until it covers the screen.
 enter_full_screen() {
     local window=$1 screen
     [[ $FULL_SCREEN == 1 ]] || return 0
     screen=$(xdotool getdisplaygeometry | tr ' ' x)
     xdotool key --window "$window" F11
-    for _ in $(seq 50); do
+    for _ in $(seq 200); do
         [[ $(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }') == "$screen" ]] &&
             return 0
         sleep 0.1

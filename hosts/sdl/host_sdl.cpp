@@ -584,14 +584,24 @@ void open_video() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The stop signals are this program's own (platform/stop_signals.h), not a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) fail_to_start("the window system cannot be used");
+    // A display that is named but refuses the connection for a moment (a loaded X server, just
+    // as a Re-start's program connects while the one before it leaves) is tried again for 3 s
+    // before SDL's fall-back to drawing nowhere is taken for an answer.
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    const bool displayNamed = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    const char* driver = nullptr;
+    for (int attempt = 0;; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) fail_to_start("the window system cannot be used");
+        driver = SDL_GetCurrentVideoDriver();
+        eventsCanArrive = !(driver && (std::strcmp(driver, "dummy") == 0 ||
+                                       std::strcmp(driver, "offscreen") == 0));
+        if (eventsCanArrive || requested || !displayNamed || attempt == 12) break;
+        SDL_Quit();
+        SDL_Delay(250);
+    }
     videoOpen = true;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    eventsCanArrive =
-        !(driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0));
     // Without a display SDL falls back to drawing nowhere; a program that nobody can see or type
     // into would wait for ever, so that runs only when asked for by name.
-    const char* requested = std::getenv("SDL_VIDEODRIVER");
     if (!eventsCanArrive && !(requested && driver && std::strstr(requested, driver))) {
         SDL_SetError("no display to show it on (DISPLAY or WAYLAND_DISPLAY is not set)");
         fail_to_start("the window cannot be opened");
