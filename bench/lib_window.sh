@@ -99,18 +99,34 @@ start_xvfb() {
     fi
 }
 
-# With FULL_SCREEN=1, presses F11 in WINDOW and waits (20 s at most: a loaded machine is slow)
-# until it covers the screen.
-enter_full_screen() {
-    local window=$1 screen
-    [[ $FULL_SCREEN == 1 ]] || return 0
-    screen=$(xdotool getdisplaygeometry | tr ' ' x)
-    xdotool key --window "$window" F11
-    for _ in $(seq 200); do
-        [[ $(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }') == "$screen" ]] &&
-            return 0
+# Waits (TENTHS tenths of a second at most) until WINDOW covers the screen SCREEN (WxH).
+covers_screen_within() {
+    for _ in $(seq "$3"); do
+        [[ $(xdotool getwindowgeometry "$1" | awk '/Geometry/ { print $2 }') == "$2" ]] && return 0
         sleep 0.1
     done
+    return 1
+}
+
+# With FULL_SCREEN=1, presses F11 in WINDOW and waits (20 s at most: a loaded machine is slow)
+# until it covers the screen. The key waits for the window manager to give the window the focus
+# (a key that comes before it is lost on a loaded machine), and is pressed once more when, after
+# 10 s, the window has not even asked the manager for full screen.
+enter_full_screen() {
+    local window=$1 screen attempt
+    [[ $FULL_SCREEN == 1 ]] || return 0
+    screen=$(xdotool getdisplaygeometry | tr ' ' x)
+    for _ in $(seq 100); do
+        [[ $(xdotool getwindowfocus 2>/dev/null) == "$window" ]] && break
+        xdotool windowfocus "$window" 2>/dev/null || true
+        sleep 0.1
+    done
+    for attempt in 1 2; do
+        xdotool key --window "$window" F11
+        covers_screen_within "$window" "$screen" 100 && return 0
+        xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN && break
+    done
+    covers_screen_within "$window" "$screen" 100 && return 0
     echo "$bench_name: the window did not go full screen" >&2
     exit 1
 }
