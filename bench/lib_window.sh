@@ -90,9 +90,10 @@ start_xvfb() {
         openbox >/dev/null 2>&1 &
         window_manager_pid=$!
         # A window mapped before the manager has taken the screen is taken over while the
-        # program still sets it up, which a loaded machine turns into X errors: wait (10 s at
-        # most) for the manager's mark on the root window.
-        for _ in $(seq 100); do
+        # program still sets it up, which a loaded machine turns into X errors: wait (60 s at
+        # most: a new machine's first start of it builds the font cache) for the manager's mark
+        # on the root window.
+        for _ in $(seq 600); do
             xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
             sleep 0.1
         done
@@ -127,7 +128,9 @@ enter_full_screen() {
         xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN && break
     done
     covers_screen_within "$window" "$screen" 100 && return 0
-    echo "$bench_name: the window did not go full screen" >&2
+    echo "$bench_name: the window did not go full screen ($(xdotool getwindowgeometry "$window" |
+        awk '/Geometry/ { print $2 }') on $screen; window manager: $(xprop -root \
+        _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -c "window id"))" >&2
     exit 1
 }
 
