@@ -131,6 +131,8 @@ enter_full_screen() {
     echo "$bench_name: the window did not go full screen ($(xdotool getwindowgeometry "$window" |
         awk '/Geometry/ { print $2 }') on $screen; window manager: $(xprop -root \
         _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -c "window id"))" >&2
+    # A test that reads the full screen only skips (status 77) where it is never reached.
+    [[ ${FULL_SCREEN_OR_SKIP:-0} == 1 ]] && exit 77
     exit 1
 }
 
