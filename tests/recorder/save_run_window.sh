@@ -4,28 +4,15 @@
 # rows ending CR LF), and a file that is there already is never replaced.
 #
 # Usage: save_run_window.sh BUILD_DIR WORK_DIR      (status 77: no Xvfb or xdotool here)
-set -euo pipefail
-build=$1
-# shellcheck source=../../bench/lib_window.sh
-source "$(dirname "$0")/../../bench/lib_window.sh"
-skip_without_window_tools
-require_window_tools "$build"
-work=$2
-rm -rf "$work"
-mkdir -p "$work"
-cp "$build/test.tst" "$build/vapora.txt" "$work/"
+test_name=save_run_window
+# shellcheck source=../support/window_case.sh
+source "$(dirname "$0")/../support/window_case.sh"
 echo "mine" >"$work/vapora-run-000.csv" # taken: the first save goes to 001
-
-fail() {
-    echo "save_run_window: $*" >&2
-    exit 1
-}
 
 start_xvfb 1280x1024x24
 (cd "$work" && exec "$build/vapora" >"$work/out" 2>"$work/err") &
 vapora_pid=$!
-window=$(window_of "$vapora_pid")
-[[ -n $window ]] || fail "no window"
+find_window
 keys() { xdotool key --window "$window" --delay 100 "$@"; }
 sleep 0.5
 keys ctrl+s # nothing recorded yet

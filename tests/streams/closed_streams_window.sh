@@ -5,27 +5,14 @@
 # "saved" line would be written into it.)
 #
 # Usage: closed_streams_window.sh BUILD_DIR WORK_DIR      (status 77: no Xvfb or xdotool here)
-set -euo pipefail
-build=$1
-# shellcheck source=../../bench/lib_window.sh
-source "$(dirname "$0")/../../bench/lib_window.sh"
-skip_without_window_tools
-require_window_tools "$build"
-work=$2
-rm -rf "$work"
-mkdir -p "$work"
-cp "$build/test.tst" "$build/vapora.txt" "$work/"
-
-fail() {
-    echo "closed_streams_window: $*" >&2
-    exit 1
-}
+test_name=closed_streams_window
+# shellcheck source=../support/window_case.sh
+source "$(dirname "$0")/../support/window_case.sh"
 
 start_xvfb 1280x1024x24
 (cd "$work" && exec "$build/vapora" >&- 2>&-) &
 vapora_pid=$!
-window=$(window_of "$vapora_pid")
-[[ -n $window ]] || fail "no window"
+find_window
 keys() { timeout 20 xdotool key --window "$window" --delay 100 "$@"; }
 sleep 0.5
 keys Down Return Up Return # Isoflurane, Selection completed

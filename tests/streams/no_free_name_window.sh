@@ -4,31 +4,18 @@
 # the file was not saved, and standard error says that no free name is left (not "File exists").
 #
 # Usage: no_free_name_window.sh BUILD_DIR WORK_DIR      (status 77: no Xvfb or xdotool here)
-set -euo pipefail
-build=$1
-# shellcheck source=../../bench/lib_window.sh
-source "$(dirname "$0")/../../bench/lib_window.sh"
-skip_without_window_tools
-require_window_tools "$build"
-work=$2
-rm -rf "$work"
-mkdir -p "$work"
-cp "$build/test.tst" "$build/vapora.txt" "$work/"
+test_name=no_free_name_window
+# shellcheck source=../support/window_case.sh
+source "$(dirname "$0")/../support/window_case.sh"
 (cd "$work" && for n in $(seq -f %03g 0 999) $(seq 1000 9999); do
     echo mine >"vapora-run-$n.csv"
     echo mine >"vapora-$n.png"
 done)
 
-fail() {
-    echo "no_free_name_window: $*" >&2
-    exit 1
-}
-
 start_xvfb 1280x1024x24
 (cd "$work" && exec "$build/vapora" >"$work/out" 2>"$work/err") &
 vapora_pid=$!
-window=$(window_of "$vapora_pid")
-[[ -n $window ]] || fail "no window"
+find_window
 keys() { xdotool key --window "$window" --delay 100 "$@"; }
 sleep 0.5
 keys Down Return Up Return Up

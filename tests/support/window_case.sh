@@ -1,0 +1,25 @@
+# Sourced by the window tests that run the program in a work directory of their own, after they
+# set test_name, with the test's arguments BUILD_DIR WORK_DIR: ends with status 77 (skipped)
+# without Xvfb or xdotool, checks the build's programs, makes WORK_DIR afresh holding the data
+# files, and gives fail and find_window.
+set -euo pipefail
+build=$1
+# shellcheck source=../../bench/lib_window.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../bench/lib_window.sh"
+skip_without_window_tools
+require_window_tools "$build"
+work=$2 # after lib_window.sh, which starts with no work directory
+rm -rf "$work"
+mkdir -p "$work"
+cp "$build/test.tst" "$build/vapora.txt" "$work/"
+
+fail() {
+    echo "$test_name: $*" >&2
+    exit 1
+}
+
+# The window of the program started as $vapora_pid, in $window.
+find_window() {
+    window=$(window_of "$vapora_pid")
+    [[ -n $window ]] || fail "no window"
+}
