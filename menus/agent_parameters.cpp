@@ -161,9 +161,7 @@ void agent_parameters_viewer() {
 
 int16_t user_agent_editor() {
     void* image = open_parameter_box("Based on :", 12);
-    output_text_at(10, labelColumn, "Key \x18 \x19 to select parameter");
-    output_text_at(11, labelColumn, "Key \x1b \x1a to change value");
-    output_text_at(12, labelColumn, "Key \x11\xd9 to finish");
+    draw_editor_keys(10, labelColumn);
     set_text_colour(highlightColour);
     draw_parameter_row(0);
 

@@ -44,9 +44,7 @@ void patient_editor() {
     set_text_colour(patientValueColour);
     for (int16_t row = 1; row <= lastPatientRow; ++row)
         draw_patient_row(row);
-    output_text_at(10, labelColumn, "Key \x18 \x19 to select parameter");
-    output_text_at(11, labelColumn, "Key \x1b \x1a to change value");
-    output_text_at(12, labelColumn, "Key \x11\xd9 to finish");
+    draw_editor_keys(10, labelColumn);
     set_text_colour(patientHighlightColour);
     draw_patient_row(firstRow);
 

@@ -77,3 +77,9 @@ int read_dialog_key() {
     if (ch == 0) return console_read_byte();
     return fold_lower(ch);
 }
+
+void draw_editor_keys(int row, int column) {
+    output_text_at(row, column, "Key \x18 \x19 to select parameter");
+    output_text_at(row + 1, column, "Key \x1b \x1a to change value");
+    output_text_at(row + 2, column, "Key \x11\xd9 to finish");
+}

@@ -11,3 +11,5 @@ void message_box(const char* text);
 // A key of the dialogs: the scan code of an extended key, else the character folded to lower
 // case; both share one set of values.
 int read_dialog_key();
+// The three key lines of an editor dialog (choose a row, change its value, finish), from row on.
+void draw_editor_keys(int row, int column);

@@ -133,9 +133,7 @@ void system_editor() {
     set_text_colour(patientValueColour);
     for (int16_t row = 1; row <= usedRow; ++row)
         draw_system_row(row);
-    output_text_at(9, labelColumn, "Key \x18 \x19 to select parameter");
-    output_text_at(10, labelColumn, "Key \x1b \x1a to change value");
-    output_text_at(11, labelColumn, "Key \x11\xd9 to finish");
+    draw_editor_keys(9, labelColumn);
     set_text_colour(patientHighlightColour);
     draw_system_row(1);
 
