@@ -1,7 +1,10 @@
 // Figures of the page in Debian's headless chromium: the size of what is served, the time from
-// navigation to the agent menu, and the CPU that chromium uses (all its processes, from /proc,
-// and the page's own main-thread task time) idle at the agent menu and running at sixty times,
-// with the copies to the canvas a second; and the bytes of the page's "Save picture" download
+// navigation to the agent menu, and the CPU that chromium uses (all its processes, from the
+// scheduler's counts in /proc, split into the page's thread, the rest of the renderer, the GPU
+// process and the browser process, and the page's own main-thread task time) idle at the agent
+// menu and running at sixty times, with the copies to the canvas and the waits a second; then
+// the same for a blank page that only waits and copies as often, which is what chromium itself
+// costs for that pattern; and the bytes of the page's "Save picture" download
 // beside a plain PNG of the same RGB rows, unfiltered, deflated by zlib at level 6 (as
 // bench/png_bench.cpp counts it), with the time from the click to the download.
 // A figure, not a test: it prints a table and ends with status 0 once every state was measured;
@@ -53,31 +56,66 @@ try {
     const { metrics } = await session.send('Performance.getMetrics');
     return metrics.find((m) => m.name === 'TaskDuration').value;
   };
-  const measure = async (label, running = false) => {
+  const measure = async (label, running = false, on = page, counted = true) => {
     const cpu0 = chromiumCpuSeconds();
-    const task0 = await taskSeconds();
-    const clock0 = (await hostState(page)).clock;
-    const counts = () => page.evaluate(() => [window.Module.vapora.presents, window.Module.vapora.waits || 0]);
+    const task0 = on === page ? await taskSeconds() : 0;
+    const clock0 = counted ? (await hostState(on)).clock : '0';
+    const counts = () => counted ? on.evaluate(() => [window.Module.vapora.presents, window.Module.vapora.waits || 0])
+      : on.evaluate(() => [window.copies, window.waits]);
     const [copies0, waits0] = await counts();
     const start = Date.now();
     await sleep(secondsEach * 1000);
     const seconds = (Date.now() - start) / 1000;
-    const cpu = chromiumCpuSeconds() - cpu0;
-    const task = (await taskSeconds()) - task0;
-    const clock1 = (await hostState(page)).clock;
+    const cpu1 = chromiumCpuSeconds();
+    const task = on === page ? (await taskSeconds()) - task0 : 0;
+    const clock1 = counted ? (await hostState(on)).clock : '0';
     const [copies1, waits1] = await counts();
     const copyRate = (copies1 - copies0) / seconds;
     const waitRate = (waits1 - waits0) / seconds;
     const toSeconds = (t) => t.split(':').reduce((sum, part) => sum * 60 + Number(part), 0);
     const rate = (toSeconds(clock1) - toSeconds(clock0)) / seconds;
+    const share = (kind) => (100 * (cpu1[kind] - cpu0[kind]) / seconds).toFixed(2).padStart(5);
     // No CPU counted, or a running clock that stood still, is a measurement that failed.
-    // (Idle, chromium may well use less than the 10 ms that /proc counts.)
-    if (running && !(cpu > 0 && task > 0)) throw new Error(`${label}: no CPU time counted`);
+    if (running && !(cpu1.all > cpu0.all && task > 0)) throw new Error(`${label}: no CPU time counted`);
     if (running && !(rate > 0)) throw new Error(`${label}: the simulated clock did not move`);
-    console.log(`${label.padEnd(36)} ${seconds.toFixed(1).padStart(6)} s  chromium ` +
-      `${(100 * cpu / seconds).toFixed(2).padStart(6)} % of a core  page main thread ` +
-      `${(100 * task / seconds).toFixed(2).padStart(6)} %  simulated clock ${rate.toFixed(1)} s/s  ` +
-      `canvas copies ${copyRate.toFixed(1)}/s  waits ${waitRate.toFixed(1)}/s`);
+    console.log(`${label.padEnd(40)} ${seconds.toFixed(1).padStart(5)} s  chromium ${share('all')} %: ` +
+      `page's thread ${share('rendererMain')}, rest of renderer ${share('renderer')}, gpu ${share('gpu')}, ` +
+      `browser ${share('browser')};  page tasks ${(100 * task / seconds).toFixed(2).padStart(5)} %  ` +
+      `clock ${rate.toFixed(1)} s/s  copies ${copyRate.toFixed(1)}/s  waits ${waitRate.toFixed(1)}/s`);
+    return { copyRate, waitRate };
+  };
+
+  // What chromium itself costs for the same pattern: a page with nothing but a canvas of the
+  // same size, a timer as often as the program waited and a small copy to the canvas as often
+  // as it copied. Below this no page can go in this browser.
+  const floor = async (label, pattern) => {
+    const size = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+    const blank = await browser.newPage({ viewport: { width: 1024, height: 800 } });
+    await blank.setContent('<body style="margin:0;background:#000"><canvas id="c"></canvas></body>');
+    await blank.evaluate(([width, height, waitRate, copyRate]) => {
+      const canvas = document.getElementById('c');
+      canvas.width = width;
+      canvas.height = height;
+      const context = canvas.getContext('2d', { alpha: false });
+      const image = new ImageData(width, height);
+      window.copies = 0;
+      window.waits = 0;
+      let owed = 0;
+      const tick = () => {
+        ++window.waits;
+        owed += copyRate / waitRate;
+        if (owed >= 1) {
+          owed -= 1;
+          ++window.copies;
+          context.putImageData(image, 0, 0, 100, 100, 64, 28);
+        }
+        setTimeout(tick, 1000 / waitRate);
+      };
+      tick();
+    }, [size[0], size[1], pattern.waitRate, pattern.copyRate]);
+    await sleep(2000);
+    await measure(label, false, blank, false);
+    await blank.close();
   };
 
   // The page's picture against zlib level 6 of the same pixels; a picture that cannot be read
@@ -114,15 +152,17 @@ try {
   await page.keyboard.press('Enter');
   await waitState(page, 'running');
   await sleep(2000);
-  await measure('running at X60, bar page', true);
+  const barPattern = await measure('running at X60, bar page', true);
   await savePicture('bar page at X60');
   await page.keyboard.press('c');
   await page.waitForFunction(() => window.Module.vapora.visualPage === 1);
   await sleep(2000);
-  await measure('running at X60, trend page', true);
+  const trendPattern = await measure('running at X60, trend page', true);
   await press(page, 'e');
   await sleep(2000);
   await measure('exit menu open over the trend page');
+  await floor('a blank page, as the bar page waits, copies', barPattern);
+  await floor('a blank page, as the trend page waits, copies', trendPattern);
 } finally {
   await browser.close();
   server.close();

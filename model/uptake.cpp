@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/patient.h"
+#include "model/sure_rounding.h"
 #include "model/sim_clock.h"
 
 UptakeState uptake = {};
@@ -32,16 +33,83 @@ float n2o_boost() {
 
 namespace {
 
+// The formulas of one step, once for each arithmetic: long double, as the model is defined, and
+// double for the first try where long double is slow (model/sure_rounding.h).
+template <class T>
+T lung_balance(T alveolar, T inspired, T venous, T arterial, T ventilation, T q, T lambda, T dt,
+               T lungSize) {
+    const T inflow = inspired * ventilation + q * lambda * venous;
+    const T outflow = alveolar * ventilation + arterial * lambda * q;
+    return alveolar + (inflow - outflow) * (dt / lungSize);
+}
+
+template <class T>
+T tissue_step(T p, T arterial, T dt, T timeConstant) {
+    return p + (arterial - p) * dt / timeConstant;
+}
+
+template <class T>
+T flow_weighted_mean(const float (&values)[tissueCount], const float (&flows)[tissueCount],
+                     T cardiacOutput) {
+    T sum = 0;
+    for (int k = 0; k < tissueCount; ++k)
+        sum += flows[k] * T{values[k]};
+    return sum / cardiacOutput;
+}
+
+float new_alveolar(float alveolar, float inspired, float venous, float arterial,
+                   long double ventilation, float q, float lambda, float dt) {
+    using LD = long double;
+    const float lungSize = patient.lungSize;
+    float rounded = 0;
+    if (uptakeDoubleFirst) {
+        const double v = static_cast<double>(ventilation);
+        const double x = lung_balance<double>(alveolar, inspired, venous, arterial, v, q, lambda,
+                                              dt, lungSize);
+        // Every term in magnitude, for the bound of the error.
+        const double size =
+            std::fabs(alveolar) +
+            (std::fabs(inspired * v) + std::fabs(double{q} * lambda * venous) +
+             std::fabs(alveolar * v) + std::fabs(double{arterial} * lambda * q)) *
+                std::fabs(double{dt} / lungSize);
+        if (round_surely(x, rounding_tolerance(size), rounded)) return rounded;
+    }
+    return static_cast<float>(lung_balance<LD>(alveolar, inspired, venous, arterial, ventilation,
+                                               q, lambda, dt, lungSize));
+}
+
+float new_tissue(float p, float arterial, float dt, float timeConstant) {
+    float rounded = 0;
+    if (uptakeDoubleFirst) {
+        const double x = tissue_step<double>(p, arterial, dt, timeConstant);
+        const double size =
+            std::fabs(p) + (std::fabs(arterial) + std::fabs(p)) * std::fabs(double{dt} / timeConstant);
+        if (round_surely(x, rounding_tolerance(size), rounded)) return rounded;
+    }
+    return static_cast<float>(tissue_step<long double>(p, arterial, dt, timeConstant));
+}
+
+float new_venous(const float (&tissues)[tissueCount], const float (&flows)[tissueCount],
+                 float cardiacOutput) {
+    float rounded = 0;
+    if (uptakeDoubleFirst) {
+        const double x = flow_weighted_mean<double>(tissues, flows, cardiacOutput);
+        double size = 0;
+        for (int k = 0; k < tissueCount; ++k)
+            size += std::fabs(double{flows[k]} * tissues[k]);
+        size /= std::fabs(cardiacOutput);
+        if (round_surely(x, rounding_tolerance(size), rounded)) return rounded;
+    }
+    return static_cast<float>(flow_weighted_mean<long double>(tissues, flows, cardiacOutput));
+}
+
 // One forward Euler step of series i of slot s at effective ventilation VA; false when the
 // alveolar value fails the test against zero (negative or not a number).
 bool advance_series(int i, int s, long double ventilation, float dt) {
-    using LD = long double;
-    const LD q = patient.cardiacOutput;
-    const LD lambda = agentTable[s].bloodGas;
-    const LD inflow = uptake.inspired[i] * ventilation + q * lambda * uptake.venous[i];
-    const LD outflow = uptake.alveolar[i] * ventilation + uptake.arterial[i] * lambda * q;
     uptake.alveolar[i] =
-        static_cast<float>(uptake.alveolar[i] + (inflow - outflow) * (LD{dt} / patient.lungSize));
+        new_alveolar(uptake.alveolar[i], uptake.inspired[i], uptake.venous[i],
+                     uptake.arterial[i], ventilation, patient.cardiacOutput,
+                     agentTable[s].bloodGas, dt);
     // End-capillary blood leaves the lung in equilibrium with alveolar gas.
     uptake.arterial[i] = uptake.alveolar[i];
     if (!(uptake.alveolar[i] >= 0.0)) return false;
@@ -50,15 +118,13 @@ bool advance_series(int i, int s, long double ventilation, float dt) {
                                          &uptake.tissue4[i], &uptake.tissue5[i]};
     const float flows[tissueCount] = {patient.brainFlow, patient.muscleFlow, patient.fatFlow,
                                       patient.tissue4Flow, patient.tissue5Flow};
-    const LD arterial = uptake.arterial[i];
-    LD venousSum = 0;
+    float values[tissueCount] = {};
     for (int k = 0; k < tissueCount; ++k) {
-        float& p = *tissues[k];
-        p = static_cast<float>(p + (arterial - p) * dt / patient.timeConstant[k][s]);
-        venousSum += flows[k] * LD{p};
+        *tissues[k] = new_tissue(*tissues[k], uptake.arterial[i], dt, patient.timeConstant[k][s]);
+        values[k] = *tissues[k];
     }
     // The flows add up to the cardiac output: the flow-weighted mean of the tissues.
-    uptake.venous[i] = static_cast<float>(venousSum / patient.cardiacOutput);
+    uptake.venous[i] = new_venous(values, flows, patient.cardiacOutput);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // decodes them, for the page's read-aloud mirror.
 #include <emscripten.h>
 
+#include <cstring>
 #include <string>
 
 #include "display/graphics.h"
@@ -45,13 +46,36 @@ bool row_stands_out(int page, int row) {
     return false;
 }
 
+// Each line as it was last decoded, with the pixels it was decoded from: while a simulation
+// runs only the clock and a few readouts change, so only their lines are decoded again.
+struct DecodedRow {
+    bool valid = false;
+    uint8_t pixels[cellHeight][screenWidth] = {};
+    std::string line;
+    bool standsOut = false;
+};
+DecodedRow decodedRows[textRows];
+
+const DecodedRow& decoded_row(int row) {
+    DecodedRow& kept = decodedRows[row];
+    const int page = visual_page();
+    const uint8_t(*pixels)[screenWidth] = &graphics.pages[page][row * cellHeight];
+    if (!kept.valid || std::memcmp(kept.pixels, pixels, sizeof kept.pixels) != 0) {
+        std::memcpy(kept.pixels, pixels, sizeof kept.pixels);
+        kept.line = screen_line(page, row);
+        kept.standsOut = row_stands_out(page, row);
+        kept.valid = true;
+    }
+    return kept;
+}
+
 } // namespace
 
 // The 25 lines of the page on view in UTF-8, each ended by a line feed.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vapora_screen_text() {
     shownText.clear();
     for (int row = 0; row < textRows; ++row) {
-        shownText += screen_line(visual_page(), row);
+        shownText += decoded_row(row).line;
         shownText += '\n';
     }
     return shownText.c_str();
@@ -61,7 +85,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vapora_screen_text() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vapora_screen_marks() {
     shownMarks.clear();
     for (int row = 0; row < textRows; ++row)
-        shownMarks += row_stands_out(visual_page(), row) ? '1' : '0';
+        shownMarks += decoded_row(row).standsOut ? '1' : '0';
     return shownMarks.c_str();
 }
 

@@ -2,7 +2,9 @@
 // compartment model's explicit step.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "model/agents.h"
 #include "model/patient.h"
 #include "model/sim_clock.h"
+#include "model/sure_rounding.h"
 #include "model/uptake.h"
 #include "tests/support/program_state.h"
 #include "tests/support/screen_text.h"
@@ -442,6 +445,87 @@ TEST_F(UptakeTest, NotANumberFailsTheTestAgainstZero) {
     EXPECT_FALSE(advance_uptake(0.01f, n2o_boost()));
     EXPECT_TRUE(std::isnan(uptake.alveolar[3]));
     EXPECT_EQ(uptake.alveolar[11], 0.0f); // series 3 + 8 comes after it
+}
+
+// ---- double first, long double where it decides ----------------------------------------------
+
+TEST(SureRounding, SettlesOnlyAnIntervalWithNoRoundingBoundary) {
+    const double third = 1.0 / 3.0;
+    const double step = std::ldexp(1.0, -25); // half the spacing of the floats in [0.25, 0.5)
+    const double midpoint = (static_cast<double>(static_cast<float>(third)) +
+                             std::nextafter(static_cast<float>(third), 1.0f)) / 2;
+    const struct {
+        double x, tolerance;
+        bool settled;
+    } cases[] = {
+        {third, 1e-15, true},
+        {third, step, false},                       // wide enough to take a boundary in
+        {midpoint, 1e-30, false},                   // a tie
+        {midpoint - 1e-12, 1e-13, true},            // just short of the tie
+        {midpoint - 1e-12, 2e-12, false},           // the tolerance reaches over it
+        {0.0, 1e-30, false},                        // zero's sign is long double's
+        {1e-50, 1e-60, false},                      // rounds to zero
+        {-third, 1e-15, true},
+        {1e-40, 1e-60, true},                       // a subnormal float, its own spacing
+        {FLT_MAX, 1.0, false},                      // the edge towards infinity
+        {1e39, 1.0, false},                         // beyond float's range
+        {std::nan(""), 0.0, false},
+        {INFINITY, 0.0, false},
+        {third, INFINITY, false},
+    };
+    for (const auto& c : cases) {
+        float rounded = 7.0f;
+        EXPECT_EQ(round_surely(c.x, c.tolerance, rounded), c.settled) << c.x << " +- " << c.tolerance;
+        if (c.settled) {
+            EXPECT_EQ(rounded, static_cast<float>(c.x)) << c.x;
+        }
+    }
+}
+
+TEST_F(UptakeTest, DoubleFirstChangesNoValueOfALongRun) {
+    // Every slot, the user agent's too, through wash-in, an overdose, washout and changes of
+    // the patient, at the step lengths of X1 and X60; run twice in lockstep, once each way, and
+    // compared bit for bit after every step.
+    agentTable[7] = AgentRecord{1.0f, 2.0f, 1.5f, 2.0f, 50.0f, 2.8f, 3.1f};
+    simulatedAgentCount = 8;
+    compute_mac_scales();
+    compute_time_constants();
+    const bool saved = uptakeDoubleFirst;
+    UptakeState exact = {}, first = {};
+    unsigned long values = 0;
+    const unsigned long retries0 = uptakeLongDoubleRetries;
+    int minute = 0;
+    for (const float dt : {static_cast<float>(0.01 / 60), 0.01f}) {
+        for (int step = 0; step < 36000; ++step) {
+            const int at = step * 600 / 36000; // 600 simulated minutes of phases
+            if (at != minute || step == 0) {
+                minute = at;
+                const float dose = at < 60 ? 1.0f : at < 90 ? 5.0f : at < 300 ? 0.0f : 2.0f;
+                set_inspired(dose);
+                for (UptakeState* state : {&exact, &first})
+                    std::memcpy(state->inspired, uptake.inspired, sizeof uptake.inspired);
+                patient.cardiacOutput = at < 120 ? 5.0f : 8.5f;
+                patient.alveolarVentilation = at < 200 ? 3.5f : 1.25f;
+                simulatedClock = SimulatedClock{static_cast<uint8_t>(at / 60),
+                                                static_cast<uint8_t>(at % 60), 0};
+            }
+            const float boost = n2o_boost();
+            uptake = exact;
+            uptakeDoubleFirst = false;
+            ASSERT_TRUE(advance_uptake(dt, boost));
+            exact = uptake;
+            uptake = first;
+            uptakeDoubleFirst = true;
+            ASSERT_TRUE(advance_uptake(dt, boost));
+            first = uptake;
+            values += 16 * 7;
+            ASSERT_EQ(std::memcmp(&exact, &first, sizeof exact), 0)
+                << "dt " << dt << ", step " << step;
+        }
+    }
+    uptakeDoubleFirst = saved;
+    // Double settled nearly every value itself, so the comparison tested it.
+    EXPECT_LT(uptakeLongDoubleRetries - retries0, values / 1000);
 }
 
 } // namespace

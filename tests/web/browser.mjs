@@ -160,7 +160,10 @@ export function replayScreens(replay, dataDir, workDir, steps) {
 }
 
 // CPU time of chromium, every process that descends from this one (playwright starts chromium
-// as its child), in seconds: utime + stime from /proc.
+// as its child), in seconds, from the scheduler's nanosecond counts of every thread (utime +
+// stime, in 10 ms ticks, where those cannot be read): { all, rendererMain, renderer, gpu,
+// browser }, the renderers' main threads (where the page's script runs) and the rest of them
+// apart.
 export function chromiumCpuSeconds() {
   const ticksPerSecond = Number(execSync('getconf CLK_TCK').toString().trim()) || 100;
   const processes = [];
@@ -184,7 +187,34 @@ export function chromiumCpuSeconds() {
         grew = true;
       }
   }
-  let ticks = 0;
-  for (const p of processes) if (family.has(p.pid) && p.pid !== process.pid) ticks += p.ticks;
-  return ticks / ticksPerSecond;
+  const seconds = { all: 0, rendererMain: 0, renderer: 0, gpu: 0, browser: 0 };
+  for (const p of processes) {
+    if (!family.has(p.pid) || p.pid === process.pid) continue;
+    let kind = 'browser';
+    try {
+      const type = readFileSync(`/proc/${p.pid}/cmdline`, 'utf8').match(/--type=([a-z-]+)/);
+      if (type) kind = type[1] === 'renderer' ? 'renderer' : type[1] === 'gpu-process' ? 'gpu' : 'browser';
+    } catch {
+      continue;
+    }
+    let own = 0;
+    let main = 0;
+    try {
+      for (const task of readdirSync(`/proc/${p.pid}/task`)) {
+        const ns = Number(readFileSync(`/proc/${p.pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+        own += ns / 1e9;
+        if (Number(task) === p.pid) main = ns / 1e9;
+      }
+    } catch {
+      own = p.ticks / ticksPerSecond; // no schedstat here
+      main = 0;
+    }
+    seconds.all += own;
+    seconds[kind] += own;
+    if (kind === 'renderer') {
+      seconds.rendererMain += main;
+      seconds.renderer -= main;
+    }
+  }
+  return seconds;
 }
