@@ -11,7 +11,8 @@
 // a running state whose CPU or clock comes out zero ends it with an error.
 //
 //   node bench/cpu_web.mjs [SITE_DIR]     (default build-web/site; tools/web.sh --build-only)
-// Settings from the environment: SECONDS_EACH (default 20), LOADS (default 5).
+// Settings from the environment: SECONDS_EACH (default 20), LOADS (default 5), SETTLE_SECONDS
+// (default 5).
 import { readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { deflateSync, gzipSync } from 'node:zlib';
@@ -24,6 +25,9 @@ import { decodePng } from '../tests/web/png.mjs';
 const siteDir = resolve(process.argv[2] || 'build-web/site');
 const secondsEach = Number(process.env.SECONDS_EACH || 20);
 const loads = Number(process.env.LOADS || 5);
+// Before each measurement: what the last step started (a download, the service worker's caching,
+// the page's first frames of a state) has settled.
+const settleMs = Number(process.env.SETTLE_SECONDS || 5) * 1000;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 for (const file of ['vapora.wasm', 'vapora.js', 'vapora.html']) {
@@ -113,7 +117,7 @@ try {
       };
       tick();
     }, [size[0], size[1], pattern.waitRate, pattern.copyRate]);
-    await sleep(2000);
+    await sleep(settleMs);
     await measure(label, false, blank, false);
     await blank.close();
   };
@@ -142,7 +146,7 @@ try {
   await waitIdle(page);
   await page.click('#screen');
   await savePicture('agent menu');
-  await sleep(2000);
+  await sleep(settleMs);
   await measure('idle at the agent menu');
 
   for (const key of ['down', 'enter', 'up', 'enter']) await press(page, key);
@@ -151,15 +155,15 @@ try {
   for (const key of ['t', 'down', 'down']) await press(page, key);
   await page.keyboard.press('Enter');
   await waitState(page, 'running');
-  await sleep(2000);
+  await sleep(settleMs);
   const barPattern = await measure('running at X60, bar page', true);
   await savePicture('bar page at X60');
   await page.keyboard.press('c');
   await page.waitForFunction(() => window.Module.vapora.visualPage === 1);
-  await sleep(2000);
+  await sleep(settleMs);
   const trendPattern = await measure('running at X60, trend page', true);
   await press(page, 'e');
-  await sleep(2000);
+  await sleep(settleMs);
   await measure('exit menu open over the trend page');
   await floor('a blank page, as the bar page waits, copies', barPattern);
   await floor('a blank page, as the trend page waits, copies', trendPattern);
