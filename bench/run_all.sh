@@ -108,6 +108,19 @@ read -r _ run_stall _ < <(row "$work/saves" 34 "Ctrl+S: main loop stall")
 save_loss=$(sed -n 's/.*; per save \([-0-9.]*\)$/\1/p' "$work/saves")
 recorder_block=$(sed -n 's/^the recorder.s whole block (sizeof runRecord): \([0-9]*\) bytes.*/\1/p' "$work/recorder")
 
+# The page at X60 beside the window at X60, and chromium's own cost for the same waits and copies.
+web_share() { # web_share LABEL FIELD: the figure after FIELD on the page's line LABEL
+    sed -n "s/^$1 .* $2 *\([0-9.]*\).*/\1/p" "$work/web" | head -n 1
+}
+page_bar=$(web_share "running at X60, bar page" "chromium")
+page_trend=$(web_share "running at X60, trend page" "chromium")
+page_bar_thread=$(web_share "running at X60, bar page" "page's thread")
+page_trend_thread=$(web_share "running at X60, trend page" "page's thread")
+floor_bar=$(web_share "a blank page, as the bar page waits, copies" "chromium")
+floor_trend=$(web_share "a blank page, as the trend page waits, copies" "chromium")
+x60_trend_core=$(awk 'NR > 1 { l = substr($0, 1, 40); sub(/ +$/, "", l); split(substr($0, 41), f, " ") }
+                l == "running X60, trend page" { print f[2] }' "$work/cpu")
+
 verdict() { # verdict VALUE LIMIT: "met" when VALUE < LIMIT
     awk -v v="$1" -v l="$2" 'BEGIN { print (v + 0 < l + 0) ? "met" : "**not met**" }'
 }
@@ -185,6 +198,12 @@ fi
     echo "| F12 / Ctrl+S: main loop stall after $STALL_RUN_SECONDS s at X60, median | $picture_stall / $run_stall ms | 17 ms | $(verdict "$picture_stall" 17) / $(verdict "$run_stall" 17) |"
     echo "| simulated time lost per save | $save_loss s | 0 | |"
     echo "| Print Screen's picture of the bar page at 600 min: bytes, median ms | $png_bytes bytes (zlib level 6: $png_level6), $png_ms ms | no more bytes than zlib 6 | $(verdict "$png_bytes" "$((png_level6 + 1))") |"
+    if [[ -n $page_bar && -n $page_trend && -n $floor_bar && -n $floor_trend ]]; then
+        ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
+        echo "| the page at X60, bar / trend page: all of chromium (its thread) | $page_bar % ($page_bar_thread %) / $page_trend % ($page_trend_thread %) of one core | under 3 % | $(verdict "$page_bar" 3) / $(verdict "$page_trend" 3) |"
+        echo "| the page against the window at X60, bar / trend page | $(ratio "$page_bar" "$x60_core")x / $(ratio "$page_trend" "$x60_trend_core")x | 1.5x | $(verdict "$(ratio "$page_bar" "$x60_core")" 1.5) / $(verdict "$(ratio "$page_trend" "$x60_trend_core")" 1.5) |"
+        echo "| a blank page that waits and copies as often, bar / trend page | $floor_bar % / $floor_trend % of one core: $(ratio "$floor_bar" "$x60_core")x / $(ratio "$floor_trend" "$x60_trend_core")x the window | | |"
+    fi
     echo
     echo "Without pacing the main loop would take a whole core (the loop that never waits runs at"
     echo "$unpaced_core % of one) to do $unpaced_steps steps in 5 s; paced, the fastest clock needs 200"
@@ -279,10 +298,14 @@ fi
     echo "## The browser page"
     echo
     echo "\`bench/cpu_web.mjs\` in Debian's headless chromium: the size of what is served, the time"
-    echo "from navigation to the agent menu, and the CPU of all chromium's processes and of the page's"
-    echo "main thread over $CPU_SECONDS s in each state, in per cent of one core; and the bytes of the"
-    echo "page's \"Save picture\" download (deflated by chromium's CompressionStream) beside a plain"
-    echo "PNG of the same RGB rows, unfiltered, deflated by node's zlib at level 6."
+    echo "from navigation to the agent menu, and the CPU of all chromium's processes over $CPU_SECONDS s in"
+    echo "each state, in per cent of one core (the scheduler's count of every thread), split into the"
+    echo "page's thread, the rest of the renderers, the GPU process and the browser process, with the"
+    echo "page's task time, its copies to the canvas and its waits a second. Then a blank page with a"
+    echo "canvas of the same size that only sets a timer and copies a small rectangle as often as the"
+    echo "running page waited and copied: what chromium itself costs for that pattern. And the bytes"
+    echo "of the page's \"Save picture\" download (deflated by chromium's CompressionStream) beside a"
+    echo "plain PNG of the same RGB rows, unfiltered, deflated by node's zlib at level 6."
     echo
     echo '```'
     cat "$work/web"

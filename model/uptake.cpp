@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "model/patient.h"
-#include "model/sure_rounding.h"
 #include "model/sim_clock.h"
+#include "model/sure_rounding.h"
 
 UptakeState uptake = {};
 float inspiredSetting = 0;
@@ -43,8 +43,7 @@ T lung_balance(T alveolar, T inspired, T venous, T arterial, T ventilation, T q,
     return alveolar + (inflow - outflow) * (dt / lungSize);
 }
 
-template <class T>
-T tissue_step(T p, T arterial, T dt, T timeConstant) {
+template <class T> T tissue_step(T p, T arterial, T dt, T timeConstant) {
     return p + (arterial - p) * dt / timeConstant;
 }
 
@@ -64,26 +63,25 @@ float new_alveolar(float alveolar, float inspired, float venous, float arterial,
     float rounded = 0;
     if (uptakeDoubleFirst) {
         const double v = static_cast<double>(ventilation);
-        const double x = lung_balance<double>(alveolar, inspired, venous, arterial, v, q, lambda,
-                                              dt, lungSize);
+        const double x =
+            lung_balance<double>(alveolar, inspired, venous, arterial, v, q, lambda, dt, lungSize);
         // Every term in magnitude, for the bound of the error.
-        const double size =
-            std::fabs(alveolar) +
-            (std::fabs(inspired * v) + std::fabs(double{q} * lambda * venous) +
-             std::fabs(alveolar * v) + std::fabs(double{arterial} * lambda * q)) *
-                std::fabs(double{dt} / lungSize);
+        const double size = std::fabs(alveolar) +
+                            (std::fabs(inspired * v) + std::fabs(double{q} * lambda * venous) +
+                             std::fabs(alveolar * v) + std::fabs(double{arterial} * lambda * q)) *
+                                std::fabs(double{dt} / lungSize);
         if (round_surely(x, rounding_tolerance(size), rounded)) return rounded;
     }
-    return static_cast<float>(lung_balance<LD>(alveolar, inspired, venous, arterial, ventilation,
-                                               q, lambda, dt, lungSize));
+    return static_cast<float>(lung_balance<LD>(alveolar, inspired, venous, arterial, ventilation, q,
+                                               lambda, dt, lungSize));
 }
 
 float new_tissue(float p, float arterial, float dt, float timeConstant) {
     float rounded = 0;
     if (uptakeDoubleFirst) {
         const double x = tissue_step<double>(p, arterial, dt, timeConstant);
-        const double size =
-            std::fabs(p) + (std::fabs(arterial) + std::fabs(p)) * std::fabs(double{dt} / timeConstant);
+        const double size = std::fabs(p) + (std::fabs(arterial) + std::fabs(p)) *
+                                               std::fabs(double{dt} / timeConstant);
         if (round_surely(x, rounding_tolerance(size), rounded)) return rounded;
     }
     return static_cast<float>(tissue_step<long double>(p, arterial, dt, timeConstant));
@@ -107,9 +105,8 @@ float new_venous(const float (&tissues)[tissueCount], const float (&flows)[tissu
 // alveolar value fails the test against zero (negative or not a number).
 bool advance_series(int i, int s, long double ventilation, float dt) {
     uptake.alveolar[i] =
-        new_alveolar(uptake.alveolar[i], uptake.inspired[i], uptake.venous[i],
-                     uptake.arterial[i], ventilation, patient.cardiacOutput,
-                     agentTable[s].bloodGas, dt);
+        new_alveolar(uptake.alveolar[i], uptake.inspired[i], uptake.venous[i], uptake.arterial[i],
+                     ventilation, patient.cardiacOutput, agentTable[s].bloodGas, dt);
     // End-capillary blood leaves the lung in equilibrium with alveolar gas.
     uptake.arterial[i] = uptake.alveolar[i];
     if (!(uptake.alveolar[i] >= 0.0)) return false;

@@ -4,8 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "display/graphics.h"
@@ -453,29 +453,31 @@ TEST(SureRounding, SettlesOnlyAnIntervalWithNoRoundingBoundary) {
     const double third = 1.0 / 3.0;
     const double step = std::ldexp(1.0, -25); // half the spacing of the floats in [0.25, 0.5)
     const double midpoint = (static_cast<double>(static_cast<float>(third)) +
-                             std::nextafter(static_cast<float>(third), 1.0f)) / 2;
+                             std::nextafter(static_cast<float>(third), 1.0f)) /
+                            2;
     const struct {
         double x, tolerance;
         bool settled;
     } cases[] = {
         {third, 1e-15, true},
-        {third, step, false},                       // wide enough to take a boundary in
-        {midpoint, 1e-30, false},                   // a tie
-        {midpoint - 1e-12, 1e-13, true},            // just short of the tie
-        {midpoint - 1e-12, 2e-12, false},           // the tolerance reaches over it
-        {0.0, 1e-30, false},                        // zero's sign is long double's
-        {1e-50, 1e-60, false},                      // rounds to zero
+        {third, step, false},             // wide enough to take a boundary in
+        {midpoint, 1e-30, false},         // a tie
+        {midpoint - 1e-12, 1e-13, true},  // just short of the tie
+        {midpoint - 1e-12, 2e-12, false}, // the tolerance reaches over it
+        {0.0, 1e-30, false},              // zero's sign is long double's
+        {1e-50, 1e-60, false},            // rounds to zero
         {-third, 1e-15, true},
-        {1e-40, 1e-60, true},                       // a subnormal float, its own spacing
-        {FLT_MAX, 1.0, false},                      // the edge towards infinity
-        {1e39, 1.0, false},                         // beyond float's range
+        {1e-40, 1e-60, true},  // a subnormal float, its own spacing
+        {FLT_MAX, 1.0, false}, // the edge towards infinity
+        {1e39, 1.0, false},    // beyond float's range
         {std::nan(""), 0.0, false},
         {INFINITY, 0.0, false},
         {third, INFINITY, false},
     };
     for (const auto& c : cases) {
         float rounded = 7.0f;
-        EXPECT_EQ(round_surely(c.x, c.tolerance, rounded), c.settled) << c.x << " +- " << c.tolerance;
+        EXPECT_EQ(round_surely(c.x, c.tolerance, rounded), c.settled)
+            << c.x << " +- " << c.tolerance;
         if (c.settled) {
             EXPECT_EQ(rounded, static_cast<float>(c.x)) << c.x;
         }
@@ -506,8 +508,8 @@ TEST_F(UptakeTest, DoubleFirstChangesNoValueOfALongRun) {
                     std::memcpy(state->inspired, uptake.inspired, sizeof uptake.inspired);
                 patient.cardiacOutput = at < 120 ? 5.0f : 8.5f;
                 patient.alveolarVentilation = at < 200 ? 3.5f : 1.25f;
-                simulatedClock = SimulatedClock{static_cast<uint8_t>(at / 60),
-                                                static_cast<uint8_t>(at % 60), 0};
+                simulatedClock =
+                    SimulatedClock{static_cast<uint8_t>(at / 60), static_cast<uint8_t>(at % 60), 0};
             }
             const float boost = n2o_boost();
             uptake = exact;
