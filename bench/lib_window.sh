@@ -72,12 +72,15 @@ trap window_cleanup EXIT
 # Starts Xvfb with a screen of SIZE (default SCREEN_SIZE) on a free display of its own
 # choosing, exports DISPLAY once the server listens (5 s at most); then, with FULL_SCREEN=1, the
 # window manager. EXTRA Xvfb options may follow the size. The server picks the number itself
-# (-displayfd): two tests that look for a free number at once could pick the same one.
+# (-displayfd): two tests that look for a free number at once could pick the same one. It
+# repeats no key (-r): each xdotool key is one press, even when a loaded machine holds it down
+# past the repeat delay, or its release cannot reach a window that the press closed (Back, a
+# Re-start), where the repeats would go on into the fresh program's window.
 start_xvfb() {
     local size=${1:-$SCREEN_SIZE} answer number=""
     shift $(($# < 1 ? $# : 1))
     answer=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp "$@" 3>"$answer" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -r "$@" 3>"$answer" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do
         number=$(head -n 1 "$answer")

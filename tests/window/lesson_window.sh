@@ -38,11 +38,12 @@ shown() {
     return 1
 }
 
-# Print Screen, and the wait for its file.
+# Print Screen, and the wait (10 s at most) for the program's word that the picture is saved:
+# the name is taken by an empty file first, which the whole picture replaces once written.
 picture() {
     xdotool key --window "$window" F12
     for _ in $(seq 100); do
-        [[ -f $work/$1 ]] && return 0
+        grep -qxF "vapora: saved $1" "$work/out" && return 0
         sleep 0.1
     done
     fail "no picture $1"
