@@ -52,6 +52,10 @@ window_cleanup() {
             kill -0 "$vapora_pid" 2>/dev/null || break
             sleep 0.1
         done
+        if kill -0 "$vapora_pid" 2>/dev/null; then
+            echo "$bench_name: the program did not end within 20 s of SIGTERM" >&2
+            program_threads >&2
+        fi
         kill -KILL "$vapora_pid" 2>/dev/null || true
         wait "$vapora_pid" 2>/dev/null || true
     fi
@@ -112,6 +116,44 @@ covers_screen_within() {
     return 1
 }
 
+# The program's threads (name, state, where each waits, its system call) and open files.
+program_threads() {
+    local task
+    [[ -n ${vapora_pid:-} && -d /proc/$vapora_pid ]] || return 0
+    echo "--- the program's threads (name, state, wchan, syscall):"
+    for task in /proc/"$vapora_pid"/task/*; do
+        echo "$(cat "$task/comm") $(awk '{ print $3 }' "$task/stat") $(cat "$task/wchan")" \
+            "$(cat "$task/syscall" 2>/dev/null)"
+    done
+    echo "--- its files:" "$(for fd in /proc/"$vapora_pid"/fd/*; do readlink "$fd"; done)"
+}
+
+# What a window that did not go full screen shows of the cause: the window's properties and the
+# root's, the focus, the program's threads and where each waits, and whether a key that changes
+# the screen (Down, then Up) reaches the program, where Xvfb keeps its screen in $work/screen.
+full_screen_diagnostics() {
+    local window=$1 screenFile="${work:-}/screen/Xvfb_screen0" before after
+    echo "--- the window $window: $(xwininfo -id "$window" 2>&1 | grep -i "map state")"
+    xprop -id "$window" 2>&1 | grep -v '^\s' | grep -v ICON
+    echo "--- the root window:"
+    xprop -root _NET_ACTIVE_WINDOW _NET_SUPPORTING_WM_CHECK _NET_CLIENT_LIST 2>&1
+    echo "--- focus: $(xdotool getwindowfocus 2>&1), active: $(xdotool getactivewindow 2>&1)"
+    echo "--- the keyboard: $(setxkbmap -print 2>&1 | tr '\n' ' ')"
+    echo "--- xdotool key F11 (verbose): $(xdotool key --window "$window" F11 2>&1)"
+    program_threads
+    if [[ -f $screenFile ]]; then
+        before=$(cksum <"$screenFile")
+        xdotool key --window "$window" --delay 120 Down
+        sleep 1
+        after=$(cksum <"$screenFile")
+        xdotool key --window "$window" Up
+        [[ $before != "$after" ]] && echo "--- Down changed the screen: keys reach the program" ||
+            echo "--- Down did not change the screen: no key reaches the program"
+    fi
+    echo "--- the window manager: $(tr '\0' ' ' <"/proc/${window_manager_pid:-0}/cmdline" 2>&1)," \
+        "state $(awk '{ print $3 }' "/proc/${window_manager_pid:-0}/stat" 2>&1)"
+}
+
 # With FULL_SCREEN=1, presses F11 in WINDOW and waits (20 s at most: a loaded machine is slow)
 # until it covers the screen. The key waits for the window manager to give the window the focus
 # (a key that comes before it is lost on a loaded machine), and is pressed once more when, after
@@ -131,11 +173,10 @@ enter_full_screen() {
         xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN && break
     done
     covers_screen_within "$window" "$screen" 100 && return 0
+    full_screen_diagnostics "$window" >&2
     echo "$bench_name: the window did not go full screen ($(xdotool getwindowgeometry "$window" |
         awk '/Geometry/ { print $2 }') on $screen; window manager: $(xprop -root \
         _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -c "window id"))" >&2
-    # A test that reads the full screen only skips (status 77) where it is never reached.
-    [[ ${FULL_SCREEN_OR_SKIP:-0} == 1 ]] && exit 77
     exit 1
 }
 
@@ -157,7 +198,19 @@ title_says() {
     return 1
 }
 
-# Prints the window of process PID once it is mapped (20 s at most).
+# Prints the window of process PID once it is mapped (20 s at most). Openbox, when the window
+# asks to be mapped while the manager still starts (slow on a new machine's first run), leaves
+# the request in its queue until another event wakes it, and SDL waits for the map without end
+# (a stop signal included): a change of a property of the root window is that event.
 window_of() {
-    timeout 20 xdotool search --sync --pid "$1" | tail -n 1
+    local found deadline=$((SECONDS + 20))
+    found=$(timeout 20 xdotool search --sync --pid "$1" | tail -n 1)
+    [[ -n $found ]] || return 0
+    while ((SECONDS < deadline)); do
+        xwininfo -id "$found" 2>/dev/null | grep -q "Map State: IsViewable" && break
+        [[ -n $window_manager_pid ]] &&
+            xprop -root -f _VAPORA_TEST_WAKE 32c -set _VAPORA_TEST_WAKE "$SECONDS" 2>/dev/null
+        sleep 0.1
+    done
+    echo "$found"
 }

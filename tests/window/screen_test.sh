@@ -17,9 +17,6 @@ set -euo pipefail
 case_name=$1
 build=$(cd "$2" && pwd)
 FULL_SCREEN=1
-# Seen in a new machine's first full runs: with the window manager up, the window stayed 1280x960
-# after F11 twice; that skips with the line saying so instead of failing.
-FULL_SCREEN_OR_SKIP=1
 SCREEN_SIZE=1920x1080x24
 if [[ $case_name == full-disk ]] && ! unshare -rm true 2>/dev/null; then
     echo "skipped: no private mount namespace here (unshare -rm is refused)"
