@@ -12,7 +12,7 @@
 //
 //   node bench/cpu_web.mjs [SITE_DIR]     (default build-web/site; tools/web.sh --build-only)
 // Settings from the environment: SECONDS_EACH (default 20), LOADS (default 5), SETTLE_SECONDS
-// (default 5).
+// (default 5), WARM_UP_SECONDS (default 30: the simulation's first seconds, not measured).
 import { readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { deflateSync, gzipSync } from 'node:zlib';
@@ -28,6 +28,7 @@ const loads = Number(process.env.LOADS || 5);
 // Before each measurement: what the last step started (a download, the service worker's caching,
 // the page's first frames of a state) has settled.
 const settleMs = Number(process.env.SETTLE_SECONDS || 5) * 1000;
+const warmUpMs = Number(process.env.WARM_UP_SECONDS || 30) * 1000;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 for (const file of ['vapora.wasm', 'vapora.js', 'vapora.html']) {
@@ -92,8 +93,7 @@ try {
   // What chromium itself costs for the same pattern: a page with nothing but a canvas of the
   // same size, a timer as often as the program waited and a small copy to the canvas as often
   // as it copied. Below this no page can go in this browser.
-  const floor = async (label, pattern) => {
-    const size = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+  const floor = async (label, pattern, size) => {
     const blank = await browser.newPage({ viewport: { width: 1024, height: 800 } });
     await blank.setContent('<body style="margin:0;background:#000"><canvas id="c"></canvas></body>');
     await blank.evaluate(([width, height, waitRate, copyRate]) => {
@@ -124,9 +124,9 @@ try {
 
   // The page's picture against zlib level 6 of the same pixels; a picture that cannot be read
   // is a measurement that failed.
-  const savePicture = async (label) => {
+  const savePicture = async (on, label) => {
     const start = Date.now();
-    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-picture')]);
+    const [download] = await Promise.all([on.waitForEvent('download'), on.click('#save-picture')]);
     const bytes = readFileSync(await download.path());
     const ms = Date.now() - start;
     const picture = decodePng(bytes);
@@ -142,22 +142,27 @@ try {
       `click to download ${ms} ms`);
   };
 
+  // Isoflurane at 0.5 MAC, running at sixty times, on the bar page.
+  const startX60 = async (on) => {
+    for (const key of ['down', 'enter', 'up', 'enter']) await press(on, key);
+    for (let i = 0; i < 5; ++i) await on.keyboard.press('ArrowUp');
+    await waitState(on, 'running');
+    for (const key of ['t', 'down', 'down']) await press(on, key);
+    await on.keyboard.press('Enter');
+    await waitState(on, 'running');
+  };
+
   await page.goto(url);
   await waitIdle(page);
   await page.click('#screen');
-  await savePicture('agent menu');
   await sleep(settleMs);
   await measure('idle at the agent menu');
-
-  for (const key of ['down', 'enter', 'up', 'enter']) await press(page, key);
-  for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowUp');
-  await waitState(page, 'running');
-  for (const key of ['t', 'down', 'down']) await press(page, key);
-  await page.keyboard.press('Enter');
-  await waitState(page, 'running');
-  await sleep(settleMs);
+  await startX60(page);
+  // The first seconds of a running simulation cost chromium more on other threads and in the
+  // browser process (the module's code that now runs is compiled again, optimised, and cached):
+  // a warm-up that is not the running page's figure.
+  await sleep(warmUpMs);
   const barPattern = await measure('running at X60, bar page', true);
-  await savePicture('bar page at X60');
   await page.keyboard.press('c');
   await page.waitForFunction(() => window.Module.vapora.visualPage === 1);
   await sleep(settleMs);
@@ -165,8 +170,21 @@ try {
   await press(page, 'e');
   await sleep(settleMs);
   await measure('exit menu open over the trend page');
-  await floor('a blank page, as the bar page waits, copies', barPattern);
-  await floor('a blank page, as the trend page waits, copies', trendPattern);
+  const size = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+  await page.close();
+  await floor('a blank page, as the bar page waits, copies', barPattern, size);
+  await floor('a blank page, as the trend page waits, copies', trendPattern, size);
+
+  // The pictures last, on a page of their own: a download keeps the browser process busy for
+  // a while after it, which the CPU figures above should not count.
+  const pictures = await browser.newPage({ viewport: { width: 1024, height: 800 } });
+  await pictures.goto(url);
+  await waitIdle(pictures);
+  await pictures.click('#screen');
+  await savePicture(pictures, 'agent menu');
+  await startX60(pictures);
+  await sleep(3000);
+  await savePicture(pictures, 'bar page at X60');
 } finally {
   await browser.close();
   server.close();
