@@ -11,35 +11,13 @@
 #
 # Usage: body_window.sh CASE BUILD_DIR WORK_DIR SOURCE_DIR    CASE: restart or lesson
 # Status 77 (skipped): no Xvfb or xdotool here.
-set -euo pipefail
-case_name=$1 build=$2 source_dir=$4
-# shellcheck source=../../bench/lib_window.sh
-source "$(dirname "$0")/../../bench/lib_window.sh"
-skip_without_window_tools
-require_window_tools "$build"
-work=$3 # after lib_window.sh, which starts with no work directory
-[[ -n $work ]] || exit 2
-rm -rf "$work"
-mkdir -p "$work"
-cp "$build/test.tst" "$build/vapora.txt" "$build/vapora-body.txt" "$work/"
+case_name=$1 source_dir=$4
+test_name="body_window ($case_name)"
+# shellcheck source=../support/window_case.sh
+source "$(dirname "$0")/../support/window_case.sh" "$2" "$3"
+cp "$build/vapora-body.txt" "$work/"
 body_title="vapora - inhaled anaesthetic uptake - body model"
 lesson=$source_dir/tests/lessons/body_window.lesson
-
-fail() {
-    echo "body_window ($case_name): $*" >&2
-    [[ -f $work/err ]] && sed 's/^/  stderr: /' "$work/err" >&2
-    exit 1
-}
-
-# Waits (20 s at most) until standard error holds LINE as often as COUNT.
-shown() {
-    local line=$1 count=${2:-1}
-    for _ in $(seq 200); do
-        [[ $(grep -cF -- "$line" "$work/err" || true) -ge $count ]] && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # The window of the program that runs now, and its title naming the body model.
 body_window_again() {

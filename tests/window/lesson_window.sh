@@ -10,33 +10,10 @@
 #
 # Usage: lesson_window.sh BUILD_DIR WORK_DIR SOURCE_DIR
 # Status 77 (skipped): no Xvfb or xdotool here.
-set -euo pipefail
-build=$1 source_dir=$3
-# shellcheck source=../../bench/lib_window.sh
-source "$(dirname "$0")/../../bench/lib_window.sh"
-skip_without_window_tools
-require_window_tools "$build"
-work=$2 # after lib_window.sh, which starts with no work directory
-[[ -n $work ]] || exit 2
-rm -rf "$work"
-mkdir -p "$work"
-cp "$build/test.tst" "$build/vapora.txt" "$work/"
-
-fail() {
-    echo "lesson_window: $*" >&2
-    [[ -f $work/err ]] && sed 's/^/  stderr: /' "$work/err" >&2
-    exit 1
-}
-
-# Waits (20 s at most) until standard error holds LINE as often as COUNT.
-shown() {
-    local line=$1 count=${2:-1}
-    for _ in $(seq 200); do
-        [[ $(grep -cF -- "$line" "$work/err" || true) -ge $count ]] && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source_dir=$3
+test_name=lesson_window
+# shellcheck source=../support/window_case.sh
+source "$(dirname "$0")/../support/window_case.sh" "$1" "$2"
 
 # Print Screen, and the wait (10 s at most) for the program's word that the picture is saved:
 # the name is taken by an empty file first, which the whole picture replaces once written.
