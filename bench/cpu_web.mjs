@@ -61,19 +61,20 @@ try {
     const { metrics } = await session.send('Performance.getMetrics');
     return metrics.find((m) => m.name === 'TaskDuration').value;
   };
-  const measure = async (label, running = false, on = page, counted = true) => {
+  // ON is the page, or a blank page that keeps the same counts (below); only the page's own
+  // task time is read.
+  const measure = async (label, running = false, on = page) => {
     const cpu0 = chromiumCpuSeconds();
     const task0 = on === page ? await taskSeconds() : 0;
-    const clock0 = counted ? (await hostState(on)).clock : '0';
-    const counts = () => counted ? on.evaluate(() => [window.Module.vapora.presents, window.Module.vapora.waits || 0])
-      : on.evaluate(() => [window.copies, window.waits]);
+    const clock0 = (await hostState(on)).clock;
+    const counts = () => on.evaluate(() => [window.Module.vapora.presents, window.Module.vapora.waits || 0]);
     const [copies0, waits0] = await counts();
     const start = Date.now();
     await sleep(secondsEach * 1000);
     const seconds = (Date.now() - start) / 1000;
     const cpu1 = chromiumCpuSeconds();
     const task = on === page ? (await taskSeconds()) - task0 : 0;
-    const clock1 = counted ? (await hostState(on)).clock : '0';
+    const clock1 = (await hostState(on)).clock;
     const [copies1, waits1] = await counts();
     const copyRate = (copies1 - copies0) / seconds;
     const waitRate = (waits1 - waits0) / seconds;
@@ -102,15 +103,16 @@ try {
       canvas.height = height;
       const context = canvas.getContext('2d', { alpha: false });
       const image = new ImageData(width, height);
-      window.copies = 0;
-      window.waits = 0;
+      // The counts the page keeps, so that measure reads both alike; its clock stands still.
+      const counts = { presents: 0, waits: 0, clock: '00:00:00' };
+      window.Module = { vapora: counts };
       let owed = 0;
       const tick = () => {
-        ++window.waits;
+        ++counts.waits;
         owed += copyRate / waitRate;
         if (owed >= 1) {
           owed -= 1;
-          ++window.copies;
+          ++counts.presents;
           context.putImageData(image, 0, 0, 100, 100, 64, 28);
         }
         setTimeout(tick, 1000 / waitRate);
@@ -118,7 +120,7 @@ try {
       tick();
     }, [size[0], size[1], pattern.waitRate, pattern.copyRate]);
     await sleep(settleMs);
-    await measure(label, false, blank, false);
+    await measure(label, false, blank);
     await blank.close();
   };
 

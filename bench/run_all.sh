@@ -118,14 +118,16 @@ page_bar_thread=$(web_share "running at X60, bar page" "page's thread")
 page_trend_thread=$(web_share "running at X60, trend page" "page's thread")
 floor_bar=$(web_share "a blank page, as the bar page waits, copies" "chromium")
 floor_trend=$(web_share "a blank page, as the trend page waits, copies" "chromium")
-x60_trend_core=$(awk 'NR > 1 { l = substr($0, 1, 40); sub(/ +$/, "", l); split(substr($0, 41), f, " ") }
-                l == "running X60, trend page" { print f[2] }' "$work/cpu")
 
 verdict() { # verdict VALUE LIMIT: "met" when VALUE < LIMIT
     awk -v v="$1" -v l="$2" 'BEGIN { print (v + 0 < l + 0) ? "met" : "**not met**" }'
 }
-x60_core=$(awk 'NR > 1 { l = substr($0, 1, 40); sub(/ +$/, "", l); split(substr($0, 41), f, " ") }
-                l == "running X60, bar page" { print f[2] }' "$work/cpu")
+cpu_of() { # cpu_of STATE: the window program's % of a core in STATE of the CPU table
+    awk -v state="$1" 'NR > 1 { l = substr($0, 1, 40); sub(/ +$/, "", l); split(substr($0, 41), f, " ") }
+                       l == state { print f[2] }' "$work/cpu"
+}
+x60_core=$(cpu_of "running X60, bar page")
+x60_trend_core=$(cpu_of "running X60, trend page")
 
 # A figure that is missing or zero was never measured: the script fails rather than write it.
 # Shares (per cent within 17 ms) may be zero and must only be there.

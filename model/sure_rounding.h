@@ -8,7 +8,7 @@
 
 // On where long double is emulated in software; tests switch it on to prove it changes nothing.
 extern bool uptakeDoubleFirst;
-// How many values double could not settle and long double computed again (tests, bench/).
+// How many values double could not settle and long double computed again (tests).
 extern unsigned long uptakeLongDoubleRetries;
 
 // Rounds x to the float that every value within tolerance of it rounds to; false when the
