@@ -43,6 +43,14 @@ int nearest_colour(uint32_t rgb) {
     return best;
 }
 
+// The printable character whose glyph is exactly CELL's rows, '?' when none is.
+char glyph_text(const uint8_t (&cell)[cellHeight]) {
+    for (int ch = 33; ch < 127; ++ch)
+        if (std::memcmp(font_glyph(static_cast<uint8_t>(ch)), cell, cellHeight) == 0)
+            return static_cast<char>(ch);
+    return '?';
+}
+
 // The character whose glyph is exactly the cell's lit pixels; ' ' for a blank cell.
 char cell_text(const uint8_t (*page)[screenWidth], int row, int column) {
     uint8_t cell[cellHeight] = {};
@@ -53,11 +61,7 @@ char cell_text(const uint8_t (*page)[screenWidth], int row, int column) {
                 cell[y] = static_cast<uint8_t>(cell[y] | 0x80 >> x);
                 blank = false;
             }
-    if (blank) return ' ';
-    for (int ch = 33; ch < 127; ++ch)
-        if (std::memcmp(font_glyph(static_cast<uint8_t>(ch)), cell, cellHeight) == 0)
-            return static_cast<char>(ch);
-    return '?';
+    return blank ? ' ' : glyph_text(cell);
 }
 
 // The character whose glyph is exactly the lit pixels of one cell of the notice at a scale,
@@ -75,11 +79,7 @@ char notice_cell_text(const std::vector<uint8_t>& rgb, int width, int height, in
             cell[row] = static_cast<uint8_t>(cell[row] | 0x80 >> column);
             blank = false;
         }
-    if (blank) return ' ';
-    for (int ch = 33; ch < 127; ++ch)
-        if (std::memcmp(font_glyph(static_cast<uint8_t>(ch)), cell, cellHeight) == 0)
-            return static_cast<char>(ch);
-    return '?';
+    return blank ? ' ' : glyph_text(cell);
 }
 
 // The notice's lines at the first scale, largest first, at which every cell is a glyph or blank.
@@ -93,9 +93,9 @@ std::string notice_text(const std::vector<uint8_t>& rgb, int width, int height, 
         for (int row = 0; row < room.rows && glyphs; ++row) {
             std::string line;
             for (int column = 0; column < room.columns; ++column) {
-                const char ch = notice_cell_text(rgb, width, height,
-                                                 room.x + column * cellWidth * scale,
-                                                 room.y + row * cellHeight * scale, scale);
+                const char ch =
+                    notice_cell_text(rgb, width, height, room.x + column * cellWidth * scale,
+                                     room.y + row * cellHeight * scale, scale);
                 if (ch == '?') glyphs = false;
                 line += ch;
             }

@@ -9,26 +9,15 @@
 #
 # Usage: save_picture_window.sh CASE BUILD_DIR WORK_DIR    CASE: save, full-disk or body
 # Status 77 (skipped): no Xvfb or xdotool here, or, for full-disk, no private mount namespace.
-set -euo pipefail
-case_name=$1 build=$2
+case_name=$1
 if [[ $case_name == full-disk ]] && ! unshare -rm true 2>/dev/null; then
     echo "skipped: no private mount namespace here (unshare -rm is refused)"
     exit 77
 fi
-# shellcheck source=../../bench/lib_window.sh
-source "$(dirname "$0")/../../bench/lib_window.sh"
-skip_without_window_tools
-require_window_tools "$build"
-work=$3 # after lib_window.sh, which starts with no work directory
-[[ -n $work ]] || exit 2
-rm -rf "$work"
+test_name="save_picture_window ($case_name)"
+# shellcheck source=../support/window_case.sh
+source "$(dirname "$0")/../support/window_case.sh" "$2" "$3"
 mkdir -p "$work/pictures"
-cp "$build/test.tst" "$build/vapora.txt" "$work/"
-
-fail() {
-    echo "save_picture_window ($case_name): $*" >&2
-    exit 1
-}
 
 # Width and height of a PNG from its header, as "WxH".
 png_size() {

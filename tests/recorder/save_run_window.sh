@@ -10,10 +10,7 @@ source "$(dirname "$0")/../support/window_case.sh"
 echo "mine" >"$work/vapora-run-000.csv" # taken: the first save goes to 001
 
 start_xvfb 1280x1024x24
-(cd "$work" && exec "$build/vapora" >"$work/out" 2>"$work/err") &
-vapora_pid=$!
-find_window
-keys() { xdotool key --window "$window" --delay 100 "$@"; }
+start_program
 sleep 0.5
 keys ctrl+s # nothing recorded yet
 title_says "no run to save yet" || fail "before the run the title says '$title'"

@@ -13,10 +13,7 @@ source "$(dirname "$0")/../support/window_case.sh"
 done)
 
 start_xvfb 1280x1024x24
-(cd "$work" && exec "$build/vapora" >"$work/out" 2>"$work/err") &
-vapora_pid=$!
-find_window
-keys() { xdotool key --window "$window" --delay 100 "$@"; }
+start_program
 sleep 0.5
 keys Down Return Up Return Up
 sleep 2.5

@@ -1,8 +1,8 @@
 # Sourced by the window tests that run the program in a work directory of their own, after they
 # set test_name, with the arguments BUILD_DIR WORK_DIR: ends with status 77 (skipped) without
 # Xvfb or xdotool, checks the build's programs, makes WORK_DIR afresh holding the data files, and
-# gives fail (which shows the program's standard error kept in WORK_DIR/err), shown and
-# find_window.
+# gives fail (which shows the program's standard error kept in WORK_DIR/err), shown,
+# find_window, start_program and keys.
 set -euo pipefail
 build=$1
 # shellcheck source=../../bench/lib_window.sh
@@ -36,3 +36,13 @@ find_window() {
     window=$(window_of "$vapora_pid")
     [[ -n $window ]] || fail "no window"
 }
+
+# Starts the program in the work directory with ARGS, its standard output and error kept in out
+# and err there, and finds its window.
+start_program() {
+    (cd "$work" && exec "$build/vapora" "$@" >"$work/out" 2>"$work/err") &
+    vapora_pid=$!
+    find_window
+}
+
+keys() { xdotool key --window "$window" --delay 100 "$@"; }
