@@ -43,6 +43,17 @@ export async function servePage(siteDir) {
   return { server, url: `http://127.0.0.1:${server.address().port}/vapora.html` };
 }
 
+// Collects the page's uncaught errors and console errors in page.problems, which a test expects
+// to stay empty.
+export function watchProblems(page) {
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  page.problems = problems;
+}
+
 export function hostState(page) {
   return page.evaluate(() => window.Module && window.Module.vapora);
 }

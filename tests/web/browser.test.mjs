@@ -12,7 +12,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   compareScreens, hostState, launchBrowser, press, readScreen, replayShots, screenHeight,
-  screenWidth, servePage, viewport as pictureViewport, waitIdle, waitState,
+  screenWidth, servePage, viewport as pictureViewport, waitIdle, waitState, watchProblems,
 } from './browser.mjs';
 import { decodePng, encodePng } from './png.mjs';
 
@@ -82,12 +82,7 @@ after(async () => {
 
 async function openPage(address = url, viewport = pictureViewport) {
   const page = await browser.newPage({ viewport, acceptDownloads: true });
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(String(error)));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(message.text());
-  });
-  page.problems = problems;
+  watchProblems(page);
   await page.goto(address);
   return page;
 }

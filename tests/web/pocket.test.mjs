@@ -11,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   compareScreens, hostState, launchBrowser, readScreen, replayScreens, replayShots, screenHeight,
-  screenWidth, servePage, waitIdle,
+  screenWidth, servePage, waitIdle, watchProblems,
 } from './browser.mjs';
 import { encodePng } from './png.mjs';
 
@@ -98,12 +98,7 @@ after(async () => {
 async function openPhone(address = url, options = phone) {
   const context = await browser.newContext({ ...options, acceptDownloads: true });
   const page = await context.newPage();
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(String(error)));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(message.text());
-  });
-  page.problems = problems;
+  watchProblems(page);
   await page.goto(address);
   await waitIdle(page);
   return page;
